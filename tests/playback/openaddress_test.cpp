@@ -27,6 +27,9 @@ TEST(StreamAddress, WhatCountsAsAnAddress) {
       {"radio.example.org:8000/live", "http://radio.example.org:8000/live"},
       {"localhost:8000/mp3", "http://localhost:8000/mp3"},
       {"127.0.0.1:8000", "http://127.0.0.1:8000"},
+      {"http://[::1]:8000/live", "http://[::1]:8000/live"},
+      {"https://radio.exemple.fr/flux-été?q=a%20b", "https://radio.exemple.fr/flux-été?q=a%20b"},
+      {"http://user:mot@radio.example.org/live", "http://user:mot@radio.example.org/live"},
       // Not addresses: other schemes, local paths, words, several lines, blanks inside.
       {"", ""},
       {"   ", ""},
