@@ -47,13 +47,14 @@ check-sanitize: deps
 	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j 2 --timeout 900
 
 # check-thread: the threaded parts (engine, station player, recorder) and the real
-# program built with ThreadSanitizer; a race report fails the test that caused it.
+# program built with ThreadSanitizer; a race report fails the test that caused it. The
+# build runs its own tools (the skin painter), so it runs under the same suppressions.
 THREAD_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan-suppressions.txt:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0
 THREAD_LABELS = engine|playback|recording|integration
 
 check-thread: deps
 	@cmake -S . -B $(THREAD_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVALIS_THREAD=ON $(LAUNCHER) --log-level=WARNING
-	@cmake --build $(THREAD_BUILD) -j $(JOBS)
+	@$(THREAD_ENV) cmake --build $(THREAD_BUILD) -j $(JOBS)
 	@cd $(THREAD_BUILD) && $(THREAD_ENV) ctest --output-on-failure -j 2 --timeout 900 -L '$(THREAD_LABELS)'
 
 clean:

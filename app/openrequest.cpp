@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "common/boundedread.h"
 #include "localfiles/m3ufile.h"
 #include "playback/openaddress.h"
 #include "playback/playlistcandidates.h"
@@ -112,7 +113,7 @@ TOpenPlan PlanOpen(const QStringList& items, const QString& folder) {
       continue;
     }
     QFile f(file);
-    const QByteArray body = f.open(QIODevice::ReadOnly) ? f.read(kMaxPlaylistBody) : QByteArray();
+    const QByteArray body = f.open(QIODevice::ReadOnly) ? ReadAtMost(f, kMaxPlaylistBody) : QByteArray();
     // The station player reads the playlist again by its ending, which it compares as
     // written: a list whose ending is in capitals is handed over as its first address.
     // Only network addresses make a list of stations: a list of file:// entries is music.

@@ -7,6 +7,8 @@
 
 #include <unordered_map>
 
+#include "common/boundedread.h"
+
 namespace {
 
 // RowState bits of rows written with a change log.
@@ -288,7 +290,7 @@ TTableValue<TDataPacket> ReadDataPacketFile(const QString& path) {
   }
   if (file.size() > MaxDataPacketSize)
     return Fail(QStringLiteral("Fichier « %1 » trop volumineux (%2 octets).").arg(path).arg(file.size()));
-  const QByteArray bytes = file.read(MaxDataPacketSize + 1);
+  const QByteArray bytes = ReadAtMost(file, MaxDataPacketSize + 1);
   if (file.error() != QFileDevice::NoError) {
     r.Error = TTableError{TTableErrorKind::FileError,
                           QStringLiteral("Impossible de lire le fichier « %1 » : %2").arg(path, file.errorString())};

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include "common/boundedread.h"
+
 namespace {
 
 constexpr qint64 kMaxDescriptorBytes = 1 << 20;
@@ -72,7 +74,7 @@ TUpdateDescriptor ReadUpdateDescriptor(const QString& path) {
     d.Error = QStringLiteral("version.xml trop volumineux (%1 octets)").arg(f.size());
     return d;
   }
-  return ParseUpdateDescriptor(f.read(kMaxDescriptorBytes));
+  return ParseUpdateDescriptor(ReadAtMost(f, kMaxDescriptorBytes));
 }
 
 int ProgramVersionNumber(int major, int minor, int release) {

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include "common/boundedread.h"
 #include "localfiles/playlistrow.h"
 #include "playback/engine/textutil.h"
 
@@ -64,7 +65,7 @@ TM3URead ReadM3UFile(const QString& path) {
     r.Error = QStringLiteral("La liste de lecture ") + path + QStringLiteral(" est trop grande pour être lue.");
     return r;
   }
-  const QByteArray bytes = f.read(kMaxM3USize + 1);
+  const QByteArray bytes = ReadAtMost(f, kMaxM3USize + 1);
   if (f.error() != QFileDevice::NoError) {
     r.Error = QStringLiteral("Impossible de lire la liste de lecture ") + path + QStringLiteral(" : ") + f.errorString();
     return r;

@@ -12,6 +12,7 @@
 #include "catalogue/catalogueloader.h"
 #include "catalogue/cataloguetable.h"
 #include "catalogue/httpclient.h"
+#include "common/boundedread.h"
 #include "common/queuedcall.h"
 #include "playback/engineerror.h"
 #include "playback/metadata.h"
@@ -240,7 +241,7 @@ std::optional<QByteArray> TStationPlayer::FetchPlaylist(const QString& url) {
     return std::nullopt;
   }
   // A playlist is small: only its first megabyte is read, whatever the file holds.
-  return f.read(kMaxPlaylistBody);
+  return ReadAtMost(f, kMaxPlaylistBody);
 }
 
 void TStationPlayer::OpenStation() {

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include "common/boundedread.h"
+
 namespace {
 
 const struct {
@@ -205,7 +207,7 @@ std::vector<TRecordPlan> LoadPlansFile(const QString& path, QString* error) {
   };
   if (!file.open(QIODevice::ReadOnly)) return damaged(file.errorString());
   if (file.size() > kMaxPlansFileBytes) return damaged(QStringLiteral("fichier trop grand"));
-  const QByteArray bytes = file.read(kMaxPlansFileBytes + 1);
+  const QByteArray bytes = ReadAtMost(file, kMaxPlansFileBytes + 1);
   QString why;
   std::optional<std::vector<TRecordPlan>> plans = ReadPlans(bytes, &why);
   if (!plans) return damaged(why);
