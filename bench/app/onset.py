@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Time from a request to play to the first audible sample, for two players in turn.
+"""Time from a request to play to the first audible sample, for the players in turn.
 
-Usage: onset.py ROUNDS ZOVALIS_PLAY ZOVALIS_STOP MPV_SOCKET URL
+Usage: onset.py ROUNDS ZOVALIS_PLAY ZOVALIS_STOP MPV_SOCKET URL [gstreamer]
 
 Reads the null sink's monitor (parec on rec.monitor, 44.1 kHz stereo s16) all along and
 time-stamps each block on arrival. A trial does the request, then waits for the first
@@ -9,7 +9,9 @@ block holding a sample louder than the threshold; the onset is that block's arri
 time less the samples that followed the loud one in it. Both players are measured the
 same way, on the same capture, in alternating trials (A B A B ...):
   zovalis  ZOVALIS_PLAY / ZOVALIS_STOP are shell commands (xdotool clicks on Play/Stop);
-  mpv      a running `mpv --idle` told to `loadfile URL` / `stop` through its IPC socket.
+  mpv      a running `mpv --idle` told to `loadfile URL` / `stop` through its IPC socket;
+  gstreamer  (when asked) `gst-launch-1.0 playbin` on URL with pulsesink, timed from its
+           exec (so its own start counts) and ended after the trial.
 Prints one line per trial, then the median of each in milliseconds.
 """
 import json
@@ -22,6 +24,7 @@ import time
 
 ROUNDS = int(sys.argv[1])
 Z_PLAY, Z_STOP, MPV_SOCKET, URL = sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5]
+WITH_GSTREAMER = len(sys.argv) > 6 and sys.argv[6] == 'gstreamer'
 RATE = 44100
 FRAME = 4  # two channels of 16 bits
 THRESHOLD = 300  # about -40 dBFS: above the null sink's silence, far below the music
@@ -103,20 +106,36 @@ def trial_mpv():
     return onset
 
 
+def trial_gstreamer():
+    wait_silence()
+    arm()
+    start = time.monotonic()
+    player = subprocess.Popen(['gst-launch-1.0', '-q', 'playbin', 'uri=' + URL, 'audio-sink=pulsesink'],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    onset = wait_onset(start)
+    time.sleep(1)
+    player.terminate()
+    player.wait()
+    return onset
+
+
 threading.Thread(target=reader, daemon=True).start()
 time.sleep(1)
-results = {'zovalis': [], 'mpv': []}
+players = [('zovalis', trial_zovalis), ('mpv', trial_mpv)]
+if WITH_GSTREAMER:
+    players.append(('gstreamer', trial_gstreamer))
+results = {name: [] for name, _ in players}
 for i in range(ROUNDS):
-    for name, trial in (('zovalis', trial_zovalis), ('mpv', trial_mpv)):
+    for name, trial in players:
         onset = trial()
         if onset is None:
-            print('%-8s round %d: no sound within 20 s' % (name, i + 1))
+            print('%-9s round %d: no sound within 20 s' % (name, i + 1))
             continue
         results[name].append(onset * 1000)
-        print('%-8s round %d: %6.0f ms' % (name, i + 1, onset * 1000))
+        print('%-9s round %d: %6.0f ms' % (name, i + 1, onset * 1000))
         sys.stdout.flush()
 for name, values in results.items():
     if values:
-        print('median %-8s %6.0f ms' % (name, statistics.median(values)))
+        print('median %-9s %6.0f ms' % (name, statistics.median(values)))
     else:
-        print('median %-8s none' % name)
+        print('median %-9s none' % name)
