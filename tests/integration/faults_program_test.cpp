@@ -80,11 +80,6 @@ bool MessageBoxShown(const ProgramHarness& h) {
   return false;
 }
 
-void Shoot(const ProgramHarness& h, const QString& name) {
-  const QByteArray shots = qgetenv("ZOVALIS_TEST_SHOTS");
-  if (!shots.isEmpty()) h.Run("import", {"-window", "root", QString::fromUtf8(shots) + "/" + name + ".png"});
-}
-
 struct FullDiskCase {
   const char* format;
   int freeKb;  // room left for the recording on the small file system
@@ -143,7 +138,7 @@ TEST_P(FullDiskProgram, TheRecorderStopsWithAMessageAndKeepsAWholeFile) {
   // The disk fills within seconds; the recorder says so in a box.
   ASSERT_TRUE(ProgramHarness::WaitFor([&] { return MessageBoxShown(h); }, 60000))
       << program->readAllStandardError().toStdString();
-  Shoot(h, QString("full-disk-%1").arg(c.format));
+  h.Shoot(QString("full-disk-%1").arg(c.format));
   // The station plays on.
   EXPECT_GT(h.SteadyLevel(2), 0.01);
 

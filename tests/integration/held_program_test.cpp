@@ -24,23 +24,6 @@
 
 namespace {
 
-void PrepareStation(ProgramHarness& h, const std::string& url, const QString& recordDir, const QString& format) {
-  ASSERT_TRUE(h.WriteLocalStation("Zova Live", QString::fromStdString(url)));
-  QDir().mkpath(recordDir);
-  QSettings settings(h.home.ConfigFile(), QSettings::IniFormat);
-  settings.setValue("RecordDir", recordDir);
-  settings.setValue("RecordEncoder", format);
-  settings.setValue("CutByTitle", 1);
-  settings.setValue("Top", 0);
-  settings.setValue("Left", 0);
-  h.faceOrigin = {0, 0};
-}
-
-void Shoot(const ProgramHarness& h, const QString& name) {
-  const QByteArray shots = qgetenv("ZOVALIS_TEST_SHOTS");
-  if (!shots.isEmpty()) h.Run("import", {"-window", "root", QString::fromUtf8(shots) + "/" + name + ".png"});
-}
-
 // Whether ffmpeg decodes the whole file without a complaint.
 bool DecodesWhole(const QString& path, QString* errors) {
   QProcess ffmpeg;
@@ -70,7 +53,7 @@ TEST_P(RecordTitleProgram, SavesTheSongPlayingFromItsStartToItsEnd) {
       << error;
   ASSERT_TRUE(icecast.SetTitle("/live", "Artiste Un - Premier", &error)) << error;
   const QString recordDir = h.home.Path() + "/records";
-  PrepareStation(h, icecast.Url("/live"), recordDir, c.format);
+  ASSERT_TRUE(h.PrepareRecordingStation(icecast.Url("/live"), recordDir, c.format));
   if (c.holdSeconds) h.extraEnv.push_back({"ZOVALIS_HOLD_SECONDS", QString::number(c.holdSeconds)});
 
   QProcess* program = h.Launch(QStringLiteral(ZOVALIS_EXE));
@@ -87,7 +70,7 @@ TEST_P(RecordTitleProgram, SavesTheSongPlayingFromItsStartToItsEnd) {
   if (c.byMenu) {
     h.ClickFace(112, 194 + 21);  // the record button's lower half
     QThread::msleep(800);
-    Shoot(h, QString("record-menu-%1").arg(c.name));
+    h.Shoot(QString("record-menu-%1").arg(c.name));
     h.Run("xdotool", {"key", "Down", "Return"});  // its first item
   } else {
     h.ClickFace(300, 10);  // a click on the face's title gives the window the keyboard
@@ -143,7 +126,7 @@ TEST(CleanTracksProgram, KeepsOnlyTheWholeSongs) {
       << error;
   ASSERT_TRUE(icecast.SetTitle("/live", "Artiste Un - Premier", &error)) << error;
   const QString recordDir = h.home.Path() + "/records";
-  PrepareStation(h, icecast.Url("/live"), recordDir, "MP3");
+  ASSERT_TRUE(h.PrepareRecordingStation(icecast.Url("/live"), recordDir, "MP3"));
   {
     QSettings settings(h.home.ConfigFile(), QSettings::IniFormat);
     settings.setValue("CleanDropPartial", 1);
@@ -173,14 +156,14 @@ TEST(CleanTracksProgram, KeepsOnlyTheWholeSongs) {
   QThread::msleep(2000);
   h.ClickFace(112, 194 + 8);                  // stop
   QThread::msleep(1500);
-  Shoot(h, "clean-tracks");
+  h.Shoot("clean-tracks");
   // The record button's menu also leads to the recording page, where the rules are.
   h.ClickFace(112, 194 + 21);
   QThread::msleep(800);
   h.Run("xdotool", {"key", "Down", "Down", "Down", "Return"});  // its last item
   EXPECT_TRUE(ProgramHarness::WaitFor([&] { return h.WindowTitled("Configuration"); }, 10000));
   QThread::msleep(500);
-  Shoot(h, "recording-page");
+  h.Shoot("recording-page");
   ProgramHarness::Signal(program, SIGTERM);
   ASSERT_TRUE(program->waitForFinished(15000));
 

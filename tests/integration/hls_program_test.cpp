@@ -15,11 +15,6 @@
 
 namespace {
 
-void Shoot(const ProgramHarness& h, const QString& name) {
-  const QByteArray shots = qgetenv("ZOVALIS_TEST_SHOTS");
-  if (!shots.isEmpty()) h.Run("import", {"-window", "root", QString::fromUtf8(shots) + "/" + name + ".png"});
-}
-
 TEST(HlsProgram, PlaysAnHlsStationWithItsTitlesAndRecordsOneFilePerTitle) {
   ProgramHarness h;
   std::string error;
@@ -43,7 +38,7 @@ TEST(HlsProgram, PlaysAnHlsStationWithItsTitlesAndRecordsOneFilePerTitle) {
   }
   QProcess* program = h.Launch(QStringLiteral(ZOVALIS_EXE));
   const bool titled = ProgramHarness::WaitFor([&] { return h.WindowTitled("Artiste Un - Premier"); }, 40000);
-  if (!titled) Shoot(h, "hls-no-title");
+  if (!titled) h.Shoot("hls-no-title");
   ASSERT_TRUE(titled) << program->readAllStandardError().toStdString() << "\nrequests:\n"
                       << [&] {
                            std::string all;
@@ -51,10 +46,10 @@ TEST(HlsProgram, PlaysAnHlsStationWithItsTitlesAndRecordsOneFilePerTitle) {
                            return all;
                          }();
   EXPECT_GT(h.SteadyLevel(2), 0.01) << "the station is heard";
-  Shoot(h, "hls-playing");
+  h.Shoot("hls-playing");
   h.ClickFace(112, 207);  // record
   ASSERT_TRUE(ProgramHarness::WaitFor([&] { return h.WindowTitled("Artiste Deux - Second"); }, 30000));
-  Shoot(h, "hls-second-title");
+  h.Shoot("hls-second-title");
   QThread::msleep(3000);
   h.ClickFace(112, 207);  // stop recording
   QThread::msleep(1000);

@@ -17,11 +17,6 @@
 
 namespace {
 
-void Shoot(const ProgramHarness& h, const QString& name) {
-  const QByteArray shots = qgetenv("ZOVALIS_TEST_SHOTS");
-  if (!shots.isEmpty()) h.Run("import", {"-window", "root", QString::fromUtf8(shots) + "/" + name + ".png"});
-}
-
 class OpenProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,11 +64,11 @@ TEST_F(OpenProgram, AnAddressFromTheClipboardPlaysWithItsStreamsNameAndRecords) 
   h.Run("xdotool", {"key", "--delay", "150", "ctrl+l"});
   ASSERT_TRUE(h.WaitFor([&] { return h.WindowTitled("Ouvrir une adresse"); }, 10000)) << "Ctrl+L showed no dialog";
   QThread::msleep(500);
-  Shoot(h, "address-dialog");
+  h.Shoot("address-dialog");
   // A blank typed inside: no address, Enter does nothing and the dialog says why.
   h.Run("xdotool", {"key", "--delay", "100", "End", "space", "x", "Return"});
   QThread::msleep(800);
-  Shoot(h, "address-dialog-refused");
+  h.Shoot("address-dialog-refused");
   EXPECT_TRUE(h.WindowTitled("Ouvrir une adresse")) << "Enter on no address closed the dialog";
   EXPECT_LT(h.SinkLevel(), 0.001);
   // Back to the pasted address.
@@ -84,7 +79,7 @@ TEST_F(OpenProgram, AnAddressFromTheClipboardPlaysWithItsStreamsNameAndRecords) 
   // The stream's title, as for a tuner station.
   EXPECT_TRUE(h.WaitFor([&] { return h.WindowTitled("Artiste - Par adresse - Zovalis"); }, 20000));
   QThread::msleep(1000);
-  Shoot(h, "address-playing");
+  h.Shoot("address-playing");
 
   // Recorded under the name the stream gives itself.
   h.ClickFace(112, 207);
@@ -160,7 +155,7 @@ TEST_F(OpenProgram, TheCommandLinePlaysAtStartAndInTheRunningProgram) {
   h.Run(QStringLiteral(ZOVALIS_EXE), {wav}, &code, 30000);
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(h.WaitFor([&] { return h.WindowTitled("Playlist"); }, 10000)) << "the playlist window did not show";
-  Shoot(h, "command-line-file");
+  h.Shoot("command-line-file");
 
   h.ClickFace(453, 9);
   EXPECT_TRUE(program->waitForFinished(20000));
@@ -186,7 +181,7 @@ TEST_F(OpenProgram, AddedToTheLocalTunerWithWhatTheStreamAnnounced) {
       << "no station editor: " << program->readAllStandardError().toStdString();
   EXPECT_TRUE(Heard()) << "the station does not play meanwhile";
   QThread::msleep(500);
-  Shoot(h, "address-add-editor");
+  h.Shoot("address-add-editor");
   const QString id = h.Run("xdotool", {"search", "--onlyvisible", "--name", editor}).section('\n', 0, 0);
   const auto m = QRegularExpression(R"(Position: (-?\d+),(-?\d+))").match(h.Run("xdotool", {"getwindowgeometry", id}));
   ASSERT_TRUE(m.hasMatch());

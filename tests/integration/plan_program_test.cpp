@@ -30,11 +30,6 @@ namespace {
 
 constexpr int kTone = 440;
 
-void Shoot(const ProgramHarness& h, const QString& name) {
-  const QByteArray shots = qgetenv("ZOVALIS_TEST_SHOTS");
-  if (!shots.isEmpty()) h.Run("import", {"-window", "root", QString::fromUtf8(shots) + "/" + name + ".png"});
-}
-
 // The one station "Zova Live" at `url` in the local tuner, not played at start, the
 // recording folder, and the logs of the status line and of the plans in `h.errorFile`.
 QString Prepare(ProgramHarness& h, const QString& url) {
@@ -53,6 +48,9 @@ QString Prepare(ProgramHarness& h, const QString& url) {
 
 // The plans file keeps whole seconds.
 QDateTime WholeSeconds(const QDateTime& t) { return t.addMSecs(-t.time().msec()); }
+
+// A plan's time as the program's messages give it: without seconds when they are zero.
+QString PlanTime(const QDateTime& t) { return t.toString(t.time().second() != 0 ? "HH:mm:ss" : "HH:mm"); }
 
 QString PlansPath(const ProgramHarness& h) { return h.home.DataFolder() + "programmation.json"; }
 
@@ -142,7 +140,7 @@ TEST(PlanProgram, APlanTunesItsStationRecordsInItsFormatFromItsTimeAndStopsAtIts
   h.Run("xdotool", {"key", "r"});
   EXPECT_TRUE(ProgramHarness::WaitFor([&] { return h.WindowTitled("Configuration"); }, 10000));
   QThread::msleep(700);
-  Shoot(h, "plan-page");
+  h.Shoot("plan-page");
   // Its "Ajouter ..." button opens the editor (shot, then left with Escape).
   const QString id = h.Run("xdotool", {"search", "--onlyvisible", "--name", "^Configuration$"}).section('\n', 0, 0);
   const auto where = QRegularExpression(R"(Position: (\d+),(\d+))").match(h.Run("xdotool", {"getwindowgeometry", id}));
@@ -151,7 +149,7 @@ TEST(PlanProgram, APlanTunesItsStationRecordsInItsFormatFromItsTimeAndStopsAtIts
                       QString::number(where.captured(2).toInt() + 239), "click", "1"});
     if (ProgramHarness::WaitFor([&] { return h.WindowTitled("Enregistrement programmé"); }, 5000)) {
       QThread::msleep(500);
-      Shoot(h, "plan-editor");
+      h.Shoot("plan-editor");
       h.Run("xdotool", {"key", "Escape"});
     }
   }
@@ -198,7 +196,7 @@ TEST(PlanProgram, APlanMissedWhileTheProgramWasClosedIsToldOnceAtTheNextStart) {
   QProcess* second = h.Launch(QStringLiteral(ZOVALIS_EXE));
   ASSERT_TRUE(ProgramHarness::WaitFor([&] { return Log(h).contains(told); }, 40000)) << Log(h).toStdString();
   EXPECT_TRUE(ProgramHarness::WaitFor([&] { return h.WindowTitled("Programmation des enregistrements"); }, 10000));
-  Shoot(h, "plan-missed");
+  h.Shoot("plan-missed");
   EXPECT_TRUE(ProgramHarness::WaitFor([&] { return PlanState(h) == "missed"; }, 5000));
   ASSERT_TRUE(h.WaitForFace()) << Log(h).toStdString();
   Quit(h, second);
@@ -229,7 +227,7 @@ TEST(PlanProgram, APlanWhoseStationFailsIsMarkedFailedAndTheUserIsTold) {
   QString note;
   EXPECT_TRUE(ProgramHarness::WaitFor([&] { return PlanState(h, &note) == "failed"; }, 5000));
   EXPECT_TRUE(note.contains("Zova Live")) << note.toStdString();
-  Shoot(h, "plan-failed");
+  h.Shoot("plan-failed");
   EXPECT_TRUE(Files(recordDir + "/Zova Live").isEmpty());
   Quit(h, program);
 }
@@ -266,10 +264,10 @@ TEST(PlanProgram, OfTwoOverlappingPlansTheLaterWaitsIsToldAndRecordsWhatIsLeftOf
   QProcess* program = h.Launch(QStringLiteral(ZOVALIS_EXE));
   ASSERT_TRUE(h.WaitForFace()) << Log(h).toStdString();
 
-  const QString waits = "L'enregistrement programmé de « Zova Deux » (" + at.addSecs(5).toString("HH:mm:ss") +
+  const QString waits = "L'enregistrement programmé de « Zova Deux » (" + PlanTime(at.addSecs(5)) +
                         ") attend la fin de celui de « Zova Live ».";
   ASSERT_TRUE(ProgramHarness::WaitFor([&] { return Log(h).contains(waits); }, 60000)) << Log(h).toStdString();
-  const QString late = "L'enregistrement programmé de « Zova Deux » prévu à " + at.addSecs(5).toString("HH:mm:ss") +
+  const QString late = "L'enregistrement programmé de « Zova Deux » prévu à " + PlanTime(at.addSecs(5)) +
                        " commence en retard";
   ASSERT_TRUE(ProgramHarness::WaitFor([&] { return Log(h).contains(late); }, 30000)) << Log(h).toStdString();
   // It began when the first ended, not before.
@@ -324,10 +322,10 @@ TEST(SleepProgram, TheSoundFadesOutThenPlaybackAndTheRecordingStopAndTheProgramS
   // "15 minutes".
   h.ClickFace(15 + 20, 28 + 25);
   QThread::msleep(700);
-  Shoot(h, "sleep-menu-closed");
+  h.Shoot("sleep-menu-closed");
   h.Run("xdotool", {"key", "p"});
   QThread::msleep(700);
-  Shoot(h, "sleep-menu");
+  h.Shoot("sleep-menu");
   h.Run("xdotool", {"key", "1"});
   QElapsedTimer chosen;
   chosen.start();

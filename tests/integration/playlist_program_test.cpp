@@ -107,7 +107,7 @@ class PlaylistProgram : public ::testing::Test {
     ASSERT_TRUE(h.WaitFor([&] { return h.WindowTitled(title); }, 10000)) << title.toStdString();
     QThread::msleep(500);
     h.Run("xdotool", {"type", "--delay", "15", path});
-    Shoot(QString("dialog-%1").arg(++dialogs));
+    h.Shoot(QString("dialog-%1").arg(++dialogs));
     h.Run("xdotool", {"key", "Return"});
     EXPECT_TRUE(h.WaitFor([&] { return !h.WindowTitled(title); }, 10000)) << title.toStdString();
     QThread::msleep(300);
@@ -127,11 +127,6 @@ class PlaylistProgram : public ::testing::Test {
     parec->waitForFinished(static_cast<int>(seconds * 1000) + 10000);
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-
-  void Shoot(const QString& name) {
-    const QByteArray shots = qgetenv("ZOVALIS_TEST_SHOTS");
-    if (!shots.isEmpty()) h.Run("import", {"-window", "root", QString::fromUtf8(shots) + "/" + name + ".png"});
   }
 
   ProgramHarness h;
@@ -180,7 +175,7 @@ TEST_F(PlaylistProgram, ListDropDialogAndCdTrackPlayInOrderWithPauseSeekAndNext)
     QThread::msleep(150);
     h.Run("xdotool", {"mousemove", xy[0], xy[1]});
   }
-  Shoot("dragging");
+  h.Shoot("dragging");
   QThread::msleep(300);
   h.Run("xdotool", {"mouseup", "1"});
   EXPECT_TRUE(source->waitForFinished(15000)) << "the drag did not end";
@@ -189,7 +184,7 @@ TEST_F(PlaylistProgram, ListDropDialogAndCdTrackPlayInOrderWithPauseSeekAndNext)
   Click(110 + 20, kList + 28 + 12);
   TypeInDialog("Ajouter des fichiers", h.home.DataFolder() + "CD/disc/Track01.cda");
   QThread::msleep(1000);
-  Shoot("playlist-rows");
+  h.Shoot("playlist-rows");
 
   // The rows, in order, as the saved list shows them.
   Click(377 + 20, kList + 28 + 12);
@@ -208,7 +203,7 @@ TEST_F(PlaylistProgram, ListDropDialogAndCdTrackPlayInOrderWithPauseSeekAndNext)
   const std::vector<int> tones = {440, 550, 660, 880, 1320};
   const QByteArray run = Capture(8.5, [&] { Click(425 + 20, kList + 28 + 12, 0); });
   EXPECT_EQ(Sequence(Heard(run, tones)), std::vector<int>({440, 660, 880})) << Show(Heard(run, tones));
-  Shoot("playlist-playing");
+  h.Shoot("playlist-playing");
 
   // 5. Play/Pause on the face pauses and resumes.
   Click(228, 207, 700);
@@ -226,7 +221,7 @@ TEST_F(PlaylistProgram, ListDropDialogAndCdTrackPlayInOrderWithPauseSeekAndNext)
   const std::vector<int> afterNext = Sequence(Heard(next, tones));
   EXPECT_TRUE(!afterNext.empty() && afterNext.back() == 550) << Show(Heard(next, tones));
   EXPECT_EQ(Heard(next, tones).back(), 0) << "the list goes on after its last row";
-  Shoot("playlist-end");
+  h.Shoot("playlist-end");
 
   ProgramHarness::Signal(program, SIGTERM);
   ASSERT_TRUE(program->waitForFinished(15000));

@@ -72,6 +72,28 @@ class ProgramHarness {
     return true;
   }
 
+  // The one station "Zova Live" at `url` played at start, recorded into `recordDir` in
+  // `format` and cut by title, the face at the screen's top left corner (the playlist
+  // window below it at (0, 241)).
+  bool PrepareRecordingStation(const std::string& url, const QString& recordDir, const QString& format) {
+    if (!WriteLocalStation("Zova Live", QString::fromStdString(url))) return false;
+    QDir().mkpath(recordDir);
+    QSettings settings(home.ConfigFile(), QSettings::IniFormat);
+    settings.setValue("RecordDir", recordDir);
+    settings.setValue("RecordEncoder", format);
+    settings.setValue("CutByTitle", 1);
+    settings.setValue("Top", 0);
+    settings.setValue("Left", 0);
+    faceOrigin = {0, 0};
+    return true;
+  }
+
+  // A screenshot of the whole screen into $ZOVALIS_TEST_SHOTS/`name`.png, when it is set.
+  void Shoot(const QString& name) const {
+    const QByteArray shots = qgetenv("ZOVALIS_TEST_SHOTS");
+    if (!shots.isEmpty()) Run("import", {"-window", "root", QString::fromUtf8(shots) + "/" + name + ".png"});
+  }
+
   // Environment of the program and of the tools that talk to it.
   QProcessEnvironment Environment() const {
     QProcessEnvironment env = home.Environment();

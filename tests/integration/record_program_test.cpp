@@ -58,25 +58,6 @@ ToneInfo Tone(const QString& path, double frequency) {
   return info;
 }
 
-// A local tuner holding the one station, played at start, and the recorder's settings.
-void PrepareStation(ProgramHarness& h, const std::string& url, const QString& recordDir, const QString& format) {
-  ASSERT_TRUE(h.WriteLocalStation("Zova Live", QString::fromStdString(url)));
-  QDir().mkpath(recordDir);
-  QSettings settings(h.home.ConfigFile(), QSettings::IniFormat);
-  settings.setValue("RecordDir", recordDir);
-  settings.setValue("RecordEncoder", format);
-  settings.setValue("CutByTitle", 1);
-  // The main window at the top left, the playlist window below it at (0, 241).
-  settings.setValue("Top", 0);
-  settings.setValue("Left", 0);
-  h.faceOrigin = {0, 0};
-}
-
-void Shoot(const ProgramHarness& h, const QString& name) {
-  const QByteArray shots = qgetenv("ZOVALIS_TEST_SHOTS");
-  if (!shots.isEmpty()) h.Run("import", {"-window", "root", QString::fromUtf8(shots) + "/" + name + ".png"});
-}
-
 struct FormatCase {
   const char* format;
   const char* codec;
@@ -97,7 +78,7 @@ TEST_P(RecordProgram, TheRecordButtonGivesOneTaggedFilePerTitleWithTheStationsSo
       << error;
   ASSERT_TRUE(icecast.SetTitle("/live", "Artiste Un - Premier", &error)) << error;
   const QString recordDir = h.home.Path() + "/records";
-  PrepareStation(h, icecast.Url("/live"), recordDir, c.format);
+  ASSERT_TRUE(h.PrepareRecordingStation(icecast.Url("/live"), recordDir, c.format));
 
   QProcess* program = h.Launch(QStringLiteral(ZOVALIS_EXE));
   // The last station plays at start; its title shows in the window's title.
@@ -109,11 +90,11 @@ TEST_P(RecordProgram, TheRecordButtonGivesOneTaggedFilePerTitleWithTheStationsSo
   QThread::msleep(1500);
   // What plays is still heard while it is recorded.
   EXPECT_GT(h.SinkLevel(), 0.01);  // RMS of full scale
-  Shoot(h, QString("recording-%1").arg(c.format));
+  h.Shoot(QString("recording-%1").arg(c.format));
   ASSERT_TRUE(icecast.SetTitle("/live", "Artiste Deux - Second", &error)) << error;
   ASSERT_TRUE(ProgramHarness::WaitFor([&] { return h.WindowTitled("Artiste Deux - Second"); }, 20000));
   QThread::msleep(3000);
-  Shoot(h, QString("cut-%1").arg(c.format));
+  h.Shoot(QString("cut-%1").arg(c.format));
   h.ClickFace(112, 207);  // stop recording
   QThread::msleep(1000);
 
@@ -128,7 +109,7 @@ TEST_P(RecordProgram, TheRecordButtonGivesOneTaggedFilePerTitleWithTheStationsSo
   h.Run("xdotool", {"type", "--delay", "15", saved});
   h.Run("xdotool", {"key", "Return"});
   ASSERT_TRUE(ProgramHarness::WaitFor([&] { return QFile::exists(saved); }, 10000));
-  Shoot(h, QString("playlist-%1").arg(c.format));
+  h.Shoot(QString("playlist-%1").arg(c.format));
   ProgramHarness::Signal(program, SIGTERM);
   ASSERT_TRUE(program->waitForFinished(15000));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
@@ -197,7 +178,7 @@ TEST(RecordFolderProgram, TheMenuItemOpensTheRecordingFolderOnTheDesktop) {
   }
   h.extraEnv.push_back({"PATH", bin.path() + ":" + qEnvironmentVariable("PATH")});
   const QString recordDir = h.home.Path() + QString::fromUtf8("/Mes enregistrements été");
-  PrepareStation(h, "http://127.0.0.1:9/none", recordDir, "MP3");
+  ASSERT_TRUE(h.PrepareRecordingStation("http://127.0.0.1:9/none", recordDir, "MP3"));
 
   QProcess* program = h.Launch(QStringLiteral(ZOVALIS_EXE));
   ASSERT_TRUE(h.WaitForFace())
