@@ -54,6 +54,24 @@ QColor TextColour(const QLabel* l) {
   return l->palette().color(QPalette::WindowText);
 }
 
+// Every text the status line shows, in order: its hint follows its text, and each change
+// of hint is an event. The line's own timer rewrites it each second, so a message is
+// looked for here, not on the line some moments later.
+class StatusLog : public QObject {
+ public:
+  explicit StatusLog(QLabel* line) : line_(line) { line->installEventFilter(this); }
+  QStringList texts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == line_ && event->type() == QEvent::ToolTipChange) texts << line_->toolTip();
+    return false;
+  }
+
+ private:
+  QLabel* line_;
+};
+
 class RecorderWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -210,11 +228,12 @@ TEST_P(RecordTitleFormats, TheSongPlayingFromItsStartToItsEnd) {
   main->RecordTitleClick();
   ASSERT_EQ(RecordFace(), 3);
   EXPECT_TRUE(main->Recorder()->RecordingTitle());
+  StatusLog status(main->Statut());
   Pump(2000);
   ASSERT_TRUE(icecast.SetTitle("/mp3", "Artiste Trois - Chanson Trois", &error)) << error;
   ASSERT_TRUE(WaitFor([&] { return RecordFace() == 0; }, 20000)) << "the recording did not stop with the song";
   const double heard = song.elapsed() / 1000.0;
-  EXPECT_EQ(main->Statut()->text(), QString::fromUtf8("Titre enregistré."));
+  EXPECT_TRUE(status.texts.contains(QString::fromUtf8("Titre enregistré."))) << qPrintable(status.texts.join('|'));
   Pump(1500);
   EXPECT_FALSE(main->Recorder()->Recording());
   EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join('|'));
