@@ -1,5 +1,5 @@
-// URL streams against real servers started here: a private Icecast with MP3, AAC and
-// Ogg mounts whose titles change through its admin API, and the misbehaving
+// URL streams against real servers started here: a private Icecast with MP3, AAC,
+// HE-AAC and Ogg mounts whose titles change through its admin API, and the misbehaving
 // "ICY 200 OK" server of icyserver.py.
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <ostream>
@@ -50,7 +51,11 @@ struct Titles {
   }
 };
 
-// One Icecast with three mounts for the whole suite: starting it takes seconds.
+// The tone of the HE-AAC mounts: the core codes it at 22050 Hz, so a player that
+// missed the doubled rate would put it an octave off.
+constexpr int kHeAacTone = 1000;
+
+// One Icecast with its mounts for the whole suite: starting it takes seconds.
 class IcecastTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -74,6 +79,11 @@ class IcecastTest : public ::testing::Test {
     if (!server_->AddSource({"/flac", Icecast::Codec::OggFlac, 440, 0, "Zova FLAC", "Lossless"}, &error, "Zova",
                             "Flac start"))
       setupError_ = "source /flac: " + error;
+    // HE-AAC v1 (stereo) and v2 (parametric stereo) at 22050 Hz in the ADTS headers.
+    if (!server_->AddSource({"/heaac", Icecast::Codec::HeAac, kHeAacTone, 0, "Zova AAC+", "Pop"}, &error))
+      setupError_ = "source /heaac: " + error;
+    if (!server_->AddSource({"/heaacv2", Icecast::Codec::HeAacV2, kHeAacTone, 0, "Zova AAC+ v2", "Pop"}, &error))
+      setupError_ = "source /heaacv2: " + error;
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -202,6 +212,64 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OggCodecCase{"Opus", "/opus", kTypeOpus, 48000, "Opus start"},
                       OggCodecCase{"Flac", "/flac", kTypeOggFlac, 44100, "Flac start"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// HE-AAC v1 and v2 (AAC+) stations: the core runs at half the rate and the decoder
+// doubles it (SBR); v2 makes stereo out of a mono core (PS). They play as AAC at
+// 44100 Hz in stereo at the tone's own pitch, with their titles, and record.
+struct HeAacCase {
+  const char* name;
+  const char* mount;
+};
+void PrintTo(const HeAacCase& c, std::ostream* os) { *os << c.name; }
+
+class HeAacTest : public IcecastTest, public ::testing::WithParamInterface<HeAacCase> {};
+
+TEST_P(HeAacTest, PlaysAtTheDoubledRateWithTitlesAndRecords) {
+  const HeAacCase& c = GetParam();
+  const Handle h = StreamCreateURL(server_->Url(c.mount));
+  ASSERT_NE(h, 0u) << ErrorGetCode();
+  ChannelInfo info;
+  ASSERT_TRUE(ChannelGetInfo(h, &info));
+  EXPECT_EQ(info.ctype, kTypeAac);
+  EXPECT_EQ(info.freq, 44100);
+  EXPECT_EQ(info.chans, 2);
+  EXPECT_TRUE(HasText(ChannelGetTags(h, kTagHttp), "Content-Type: audio/aacp")) << ChannelGetTags(h, kTagHttp);
+
+  Titles titles;
+  ASSERT_NE(ChannelSetSync(h, kSyncMeta, titles.Proc()), 0u);
+  ASSERT_TRUE(ChannelPlay(h, false));
+  ztest::TempFolder dir;
+  const Handle encoder = EncodeStart(h, dir.File("rec.wav"), kEncodePcm);
+  ASSERT_NE(encoder, 0u) << ErrorGetCode();
+  std::string error;
+  const std::string title = std::string("Zova Artist - Song on ") + c.name;
+  ASSERT_TRUE(server_->SetTitle(c.mount, title, &error)) << error;
+  EXPECT_TRUE(Eventually([&] { return titles.Has("StreamTitle='" + title + "';"); }, 20s)) << "no title " << title;
+  EXPECT_TRUE(Eventually([&] { return ChannelBytes2Seconds(h, ChannelGetPosition(h)) > 2.0; }, 15s));
+  // The tone at its own pitch: an octave off would be half or twice the bin.
+  float fft[512];
+  ASSERT_EQ(ChannelGetData(h, fft, kDataFFT1024), 2048);
+  const int peak = static_cast<int>(std::max_element(fft, fft + 512) - fft);
+  EXPECT_NEAR(peak, kHeAacTone * 1024.0 / 44100, 1.0) << "the tone is heard";
+  EXPECT_TRUE(EncodeStop(encoder));
+  StreamFree(h);
+  // The recording is 44100 Hz stereo 16-bit and holds well over a second of sound.
+  std::ifstream in(dir.File("rec.wav"), std::ios::binary);
+  char header[44] = {};
+  ASSERT_TRUE(in.read(header, sizeof(header)));
+  uint16_t channels = 0;
+  uint32_t rate = 0;
+  std::memcpy(&channels, header + 22, 2);
+  std::memcpy(&rate, header + 24, 4);
+  EXPECT_EQ(channels, 2);
+  EXPECT_EQ(rate, 44100u);
+  in.seekg(0, std::ios::end);
+  EXPECT_GT(static_cast<int64_t>(in.tellg()), 44100 * 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, HeAacTest,
+                         ::testing::Values(HeAacCase{"V1", "/heaac"}, HeAacCase{"V2", "/heaacv2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Icecast converts a title to ISO-8859-1 when told its charset, and never escapes '.
 TEST_F(IcecastTest, Latin1TitlesAndApostrophesArriveAsUtf8) {

@@ -1,11 +1,12 @@
 // Recording a playing channel through every route at once, with the recorder's exact
-// command lines: a local MP3 file and a real Icecast MP3 mount, 10 s each, into AAC,
-// AC3, MP3 and OGG (the encoder folder's programs), WAV (the engine's writer) and WMA
-// (the WMA writer fed by a sample hook). Plus the failures the recorder relies on.
+// command lines: a local MP3 file and real Icecast MP3 and HE-AAC v2 mounts, 10 s each,
+// into AAC, AC3, MP3 and OGG (the encoder folder's programs), WAV (the engine's writer)
+// and WMA (the WMA writer fed by a sample hook). Plus the failures the recorder relies on.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <atomic>
+#include <ostream>
 #include <thread>
 
 #include "mediaprobe.h"
@@ -95,6 +96,8 @@ class Recording {
       ztest::MediaInfo info = ztest::Probe(dir_.File(std::string("rec.") + r.format));
       ASSERT_TRUE(info.ok) << r.format << ": " << info.raw;
       EXPECT_EQ(info.codec, r.codec) << r.format;
+      EXPECT_EQ(info.sampleRate, 44100) << r.format;
+      EXPECT_EQ(info.channels, 2) << r.format;
       EXPECT_NEAR(info.duration, seconds, 0.5) << r.format << ": " << info.raw;
       if (r.tagged) {
         EXPECT_EQ(info.tags["artist"], artist) << r.format << ": " << info.raw;
@@ -154,12 +157,24 @@ TEST_F(ChannelRecordTest, LocalFileThroughEveryRoute) {
   rec.CheckFiles(kSeconds, "AC/DC", "T.N.T.");
 }
 
-TEST_F(ChannelRecordTest, IcecastMp3StreamThroughEveryRoute) {
+// Icecast stations: MP3, and HE-AAC v2, whose decoder makes 44100 Hz stereo out of a
+// 22050 Hz mono core.
+struct StationCase {
+  const char* name;
+  const char* mount;
+  ztest::Icecast::Codec codec;
+};
+void PrintTo(const StationCase& c, std::ostream* os) { *os << c.name; }
+
+class ChannelRecordStationTest : public ChannelRecordTest, public testing::WithParamInterface<StationCase> {};
+
+TEST_P(ChannelRecordStationTest, IcecastStreamThroughEveryRoute) {
+  const StationCase& c = GetParam();
   ztest::Icecast server;
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
-  ASSERT_TRUE(server.AddSource({"/mp3", ztest::Icecast::Codec::Mp3, 440, 128, "Jazz: Live?", "Jazz"}, &error)) << error;
-  const Handle ch = StreamCreateURL(server.Url("/mp3"));
+  ASSERT_TRUE(server.AddSource({c.mount, c.codec, 440, 128, "Jazz: Live?", "Jazz"}, &error)) << error;
+  const Handle ch = StreamCreateURL(server.Url(c.mount));
   ASSERT_NE(ch, 0u) << ErrorGetCode();
   // Counts what the channel hands its hooks, to stop after 10 s of sound.
   std::atomic<int64_t> frames{0};
@@ -180,6 +195,11 @@ TEST_F(ChannelRecordTest, IcecastMp3StreamThroughEveryRoute) {
   StreamFree(ch);
   rec.CheckFiles(recorded, "Radio", title);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stations, ChannelRecordStationTest,
+                         testing::Values(StationCase{"Mp3", "/mp3", ztest::Icecast::Codec::Mp3},
+                                         StationCase{"HeAacV2", "/heaacv2", ztest::Icecast::Codec::HeAacV2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChannelRecordTest, FailedStartsSetTheirCode) {
   const Handle ch = StreamCreateFile(MakeMp3("short.mp3", 1.0));

@@ -19,6 +19,11 @@
 #include <sstream>
 #include <thread>
 
+// The folder of this helper's scripts (heaac.py), set by the build.
+#ifndef ZOVALIS_TEST_SUPPORT
+#define ZOVALIS_TEST_SUPPORT "tests/support"
+#endif
+
 namespace ztest {
 
 namespace {
@@ -230,9 +235,26 @@ bool Icecast::AddSource(const Source& source, std::string* error, const std::str
     if (error) *error = "server not started";
     return false;
   }
-  std::vector<std::string> argv = {
-      "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-      "sine=frequency=" + std::to_string(source.frequency) + ":sample_rate=44100", "-ac", "2"};
+  std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re"};
+  const bool heaac = source.codec == Codec::HeAac || source.codec == Codec::HeAacV2;
+  if (heaac) {
+    // No HE-AAC encoder is at hand: heaac.py adds the SBR (and PS) layer to an AAC-LC
+    // encode at half the rate. Its file, looped, feeds the mount without decoding.
+    const std::string file = folder_ + "/heaac-" + std::to_string(sources_.size()) + ".aac";
+    std::string out;
+    if (RunProgram({"python3", std::string(ZOVALIS_TEST_SUPPORT) + "/heaac.py",
+                    source.codec == Codec::HeAac ? "v1" : "v2", std::to_string(source.frequency),
+                    "20", file},
+                   &out, 60000) != 0) {
+      if (error) *error = "heaac.py failed: " + out;
+      return false;
+    }
+    argv.insert(argv.end(), {"-stream_loop", "-1", "-i", file});
+  } else {
+    argv.insert(argv.end(),
+                {"-f", "lavfi", "-i",
+                 "sine=frequency=" + std::to_string(source.frequency) + ":sample_rate=44100", "-ac", "2"});
+  }
   const std::string rate = std::to_string(source.bitrateKbps) + "k";
   switch (source.codec) {
     case Codec::Mp3:
@@ -253,6 +275,10 @@ bool Icecast::AddSource(const Source& source, std::string* error, const std::str
       break;
     case Codec::OggFlac:
       argv.insert(argv.end(), {"-c:a", "flac", "-content_type", "audio/ogg", "-f", "ogg"});
+      break;
+    case Codec::HeAac:
+    case Codec::HeAacV2:
+      argv.insert(argv.end(), {"-c:a", "copy", "-content_type", "audio/aacp", "-f", "adts"});
       break;
   }
   if (!artist.empty()) argv.insert(argv.end(), {"-metadata", "artist=" + artist});

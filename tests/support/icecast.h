@@ -3,12 +3,17 @@
 // Everything lives in a fresh temporary folder: the configuration (loopback only, a
 // free port, random source and admin passwords) and the logs. As root the server runs
 // as nobody:nogroup (icecast2 refuses root). Sources are ffmpeg programs sending a
-// sine tone in MP3, AAC (ADTS), Ogg Vorbis, Ogg Opus (48 kHz) or Ogg FLAC in real time. Titles change through the
-// admin API (the curl program).
+// sine tone in MP3, AAC (ADTS), Ogg Vorbis, Ogg Opus (48 kHz) or Ogg FLAC in real
+// time. Titles change through the admin API (the curl program).
 //
 // Stop() (also run by the destructor) ends the sources, then the server, by PID, and
 // removes the folder. Children get SIGTERM if the test process dies (parent-death
 // signal of the thread that started them).
+//
+// HE-AAC v1 (stereo) and v2 (parametric stereo over a mono core) mounts are fed from
+// a file heaac.py makes: an AAC-LC encode at 22050 Hz with an SBR layer added (no
+// HE-AAC encoder is at hand), sent as ADTS (audio/aacp), looped, in real time. Their
+// bit rate is that of the file: the source's bit rate is not used.
 #pragma once
 
 #include <sys/types.h>
@@ -20,7 +25,7 @@ namespace ztest {
 
 class Icecast {
  public:
-  enum class Codec { Mp3, Aac, Ogg, OggOpus, OggFlac };
+  enum class Codec { Mp3, Aac, Ogg, OggOpus, OggFlac, HeAac, HeAacV2 };
   struct Source {
     std::string mount = "/mp3";  // with its leading '/'
     Codec codec = Codec::Mp3;
