@@ -453,6 +453,10 @@ void TMainForm::ConnectPlayer() {
     face_.PlayBtn->update();
     face_.StopBtn->update();
   });
+  // A station that connected, or came back after a drop, plays without a change of
+  // buttons: the analyser may have rested meanwhile.
+  connect(p, &TStationPlayer::ConnectionFinished, this, [this] { WakeSpectrum(); });
+  connect(p, &TStationPlayer::Reconnected, this, [this] { WakeSpectrum(); });
   connect(p, &TStationPlayer::ProgressChanged, face_.ProgressBar, [this](int level) {
     face_.ProgressBar->setValue(qBound(0, level, 100));
   });
@@ -700,30 +704,34 @@ void TMainForm::CreateSpectrum() {
 }
 
 void TMainForm::SpectrumTimerTimer() {
+  // Hidden (in the tray), nothing shows the analyser: it stops until the window shows.
+  if (!isVisible()) {
+    RestSpectrum();
+    return;
+  }
   const zengine::Handle channel = player_ ? player_->CurrentChannel : 0;
   const bool data = FetchSpectrumBands(channel, fft_, bands_);
   // Once nothing plays and the bars and peaks have fallen (two seconds), nothing changes
-  // on screen: the analyser stops drawing until sound comes back.
-  // The timer then only looks for sound four times a second, and is back at its pace
-  // (20 ms) with the first block of sound or when a station starts.
+  // on screen: the analyser stops until sound can come back (a station or a file starts,
+  // a station reconnects, the window shows again), so an idle program never wakes.
   idleFrames_ = data ? 0 : idleFrames_ + 1;
-  // The scrolling title rests with it, readable at the left edge.
   if (idleFrames_ > 100) {
-    if (spectrumTimer_.interval() != kSpectrumRestMs) {
-      spectrumTimer_.setInterval(kSpectrumRestMs);
-      face_.EdTitle->SetPaused(true);
-    }
+    RestSpectrum();
     return;
   }
-  if (spectrumTimer_.interval() != kSpectrumFrameMs) WakeSpectrum();
-  if (!isVisible()) return;
   spectrum_->Draw(&face_.PaintBox1->Surface(), bands_.data());
   face_.PaintBox1->update();
 }
 
+void TMainForm::RestSpectrum() {
+  spectrumTimer_.stop();
+  // The scrolling title rests with it, readable at the left edge.
+  face_.EdTitle->SetPaused(true);
+}
+
 void TMainForm::WakeSpectrum() {
   idleFrames_ = 0;
-  spectrumTimer_.setInterval(kSpectrumFrameMs);
+  if (!spectrumTimer_.isActive()) spectrumTimer_.start(kSpectrumFrameMs);
   face_.EdTitle->SetPaused(false);
 }
 
@@ -738,6 +746,7 @@ void TMainForm::ApplyVolume(int volume) {
 
 void TMainForm::showEvent(QShowEvent* event) {
   TSkinnedForm::showEvent(event);
+  WakeSpectrum();
   if (FirstShow) FormShow();
 }
 

@@ -217,6 +217,7 @@ class TMainForm : public TSkinnedForm, public TConfigHost {
   void SpectrumTimerTimer();
   // Back to the analyser's full pace at once (a station or a file starts).
   void WakeSpectrum();
+  void RestSpectrum();
   void ApplyVolume(int volume);
   void AutoPlayLastStation(bool play);
   void ConnectOpening();
@@ -253,9 +254,8 @@ class TMainForm : public TSkinnedForm, public TConfigHost {
   static constexpr int kSeekSlack = 4;
   bool muted_ = false;
   QTimer spectrumTimer_;
-  // The analyser's pace while sound plays, and while it rests (nothing played for 2 s).
+  // The analyser's pace while sound plays and the window shows; it stops otherwise.
   static constexpr int kSpectrumFrameMs = 20;
-  static constexpr int kSpectrumRestMs = 250;
   std::unique_ptr<TSpectrum> spectrum_;
   std::array<float, kSpectrumFftSize> fft_{};
   std::array<float, kSpectrumBandCount> bands_{};

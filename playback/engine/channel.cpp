@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <limits>
 
 #include "playback/engine/enginemix.h"
 #include "playback/engine/lasterror.h"
@@ -16,8 +17,11 @@ namespace {
 constexpr int kQueueMs = 250;
 // Frames decoded per step: 2048, or 50 ms at low rates so a step always fits the queue.
 size_t ChunkFrames(int rate) { return std::clamp<size_t>(static_cast<size_t>(rate) / 20, 64, 2048); }
-constexpr auto kIdleWait = std::chrono::milliseconds(20);
-constexpr auto kShortWait = std::chrono::milliseconds(10);
+// While the channel plays, a sleep of the decoding thread ends after this long even if
+// nothing woke it (a safety net: the output's pull and every command wake it).
+constexpr auto kSafetyWait = std::chrono::milliseconds(500);
+// Shortest sleep before a title is due: the output's latency is measured, not exact.
+constexpr auto kTitleWaitMin = std::chrono::milliseconds(10);
 }  // namespace
 
 Channel::Channel(std::unique_ptr<PcmSource> source, bool isFile, int outRate)
@@ -59,7 +63,7 @@ void Channel::StartThread() {
 void Channel::Shutdown() {
   quit_ = true;
   if (source_) source_->Abort();
-  wake_.notify_all();
+  Wake();
   {
     std::lock_guard<std::mutex> lock(seekMutex_);
     seekCv_.notify_all();
@@ -103,7 +107,7 @@ bool Channel::Play(bool restart) {
     }
     attached_ = true;
   }
-  wake_.notify_all();
+  Wake();
   return Succeed();
 }
 
@@ -116,6 +120,7 @@ bool Channel::Pause() {
   if (attached_.exchange(false)) DetachSource(this);
   int64_t mixed = mixedOut_.load();
   mixedOut_ = std::max<int64_t>(0, mixed - queued);
+  Wake();  // a decoder waiting for the end to be heard stops waiting
   return Succeed();
 }
 
@@ -167,7 +172,7 @@ bool Channel::SetPositionBytes(int64_t bytes) {
     std::unique_lock<std::mutex> lock(seekMutex_);
     seekFrame_ = frame;
     seekPending_ = true;
-    wake_.notify_all();
+    Wake();
     seekCv_.wait(lock, [this] { return !seekPending_.load() || quit_.load(); });
     if (seekPending_) return Fail(kErrHandle);
   }
@@ -324,10 +329,47 @@ size_t Channel::MixInto(float* dst, size_t frames, int channels) {
   const bool starved = n < frames && state_.load() == State::Playing && !sourceEnded_.load();
   if (starved && !starved_.load()) ++underruns_;
   starved_ = starved;
-  // An output faster than real time (tests, benchmarks) must not wait for the
-  // decoder's idle timer: wake it once there is room. notify_one does not block.
-  if (decoderWaiting_.load() && queue_.Free() >= wakeRoom_.load()) wake_.notify_one();
+  // The decoder sleeps until the queue has room for a refill: wake it then. Its lock
+  // is only ever held for a moment, so this does not hold the output up.
+  if (decoderWaiting_.load() && queue_.Free() >= wakeRoom_.load()) Wake();
   return n;
+}
+
+// Any thread. Taking the lock orders this with a decoder between its last look and its
+// sleep, so the wake-up cannot fall in between and be lost.
+void Channel::Wake() {
+  { std::lock_guard<std::mutex> lock(wakeMutex_); }
+  wake_.notify_all();
+}
+
+// Decoding thread.
+template <class Ready>
+void Channel::Wait(size_t room, Ready ready) {
+  using namespace std::chrono;
+  // While the channel is heard, the sleep ends when the next title's place is heard
+  // (the latency is read before taking the lock: the output's lock comes first).
+  const bool heard = attached_.load();
+  auto timeout = duration_cast<steady_clock::duration>(kSafetyWait);
+  if (heard && !heardTitles_.empty()) {
+    const int64_t left = heardTitles_.front().first - HeardOutFrames();
+    if (left <= 0) return;
+    timeout = std::min(timeout, std::max(duration_cast<steady_clock::duration>(kTitleWaitMin),
+                                         duration_cast<steady_clock::duration>(
+                                             microseconds(left * 1000000 / outRate_))));
+  }
+  // Joining or leaving the mix (Play, Pause) changes the deadline: look again.
+  auto done = [&] {
+    return quit_.load() || seekPending_.load() || attached_.load() != heard || ready();
+  };
+  std::unique_lock<std::mutex> lock(wakeMutex_);
+  wakeRoom_ = room ? room : std::numeric_limits<size_t>::max();
+  decoderWaiting_ = true;
+  // Not heard (paused, stopped): nothing changes until Play, a seek or the end.
+  if (heard)
+    wake_.wait_for(lock, timeout, done);
+  else
+    wake_.wait(lock, done);
+  decoderWaiting_ = false;
 }
 
 // Decoding thread.
@@ -335,10 +377,11 @@ void Channel::Run() {
   threadId_ = std::this_thread::get_id();
   chunkFrames_ = ChunkFrames(srcRate_);
   decodeBuf_.resize(chunkFrames_ * static_cast<size_t>(srcChannels_));
-  // Room the queue needs for one chunk once resampled, with margin for the filter.
+  // Room the queue needs for one chunk once resampled, with margin for the filter;
+  // once full, the queue is refilled when half of it is free, several chunks at once.
   const size_t need = std::min(chunkFrames_ * static_cast<size_t>(outRate_) / srcRate_ + 64,
-                               queue_.Free());
-  wakeRoom_ = need;
+                               queue_.Capacity());
+  const size_t refill = std::max(need, queue_.Capacity() / 2);
   while (!quit_) {
     if (seekPending_) {
       DoSeek();
@@ -347,21 +390,14 @@ void Channel::Run() {
     RaiseHeardTitles();
     if (quit_) break;
     if (sourceEnded_) {
-      if (state_.load() == State::Playing) {
+      if (state_.load() == State::Playing)
         FinishEnd();
-      } else {
-        std::unique_lock<std::mutex> lock(wakeMutex_);
-        wake_.wait_for(lock, kIdleWait);
-      }
+      else
+        Wait(0, [this] { return state_.load() == State::Playing; });
       continue;
     }
     if (queue_.Free() < need) {
-      std::unique_lock<std::mutex> lock(wakeMutex_);
-      decoderWaiting_ = true;
-      wake_.wait_for(lock, kIdleWait, [this, need] {
-        return queue_.Free() >= need || quit_.load() || seekPending_.load();
-      });
-      decoderWaiting_ = false;
+      Wait(refill, [this, refill] { return queue_.Free() >= refill; });
       continue;
     }
     if (!DecodeSome()) sourceEnded_ = true;
@@ -393,7 +429,8 @@ bool Channel::DecodeSome() {
     pushed += queue_.Push(out + pushed * 2, outFrames - pushed);
     if (pushed < outFrames) {
       RaiseHeardTitles();
-      std::this_thread::sleep_for(kShortWait);
+      const size_t room = std::min(outFrames - pushed, queue_.Capacity());
+      Wait(room, [this, room] { return queue_.Free() >= room; });
     }
   }
   pushedOut_ += static_cast<int64_t>(pushed);
@@ -415,6 +452,8 @@ void Channel::DoSeek() {
     sourceEnded_ = false;
     State ended = State::Ended;
     state_.compare_exchange_strong(ended, State::Stopped);
+    // What the output queued from before the seek is dropped, when nothing else plays.
+    if (attached_.load()) FlushOutputFor(this);
   }
   std::lock_guard<std::mutex> lock(seekMutex_);
   seekOk_ = ok;
@@ -427,18 +466,23 @@ void Channel::DoSeek() {
 // queued tail has been heard, then leaves it and raises the end sync once.
 void Channel::FinishEnd() {
   auto interrupted = [this] { return quit_.load() || seekPending_.load(); };
+  auto leftPlaying = [this] { return state_.load() != State::Playing; };
   while (!interrupted()) {
-    if (state_.load() != State::Playing) return;  // paused at the end: wait in Run
+    if (leftPlaying()) return;  // paused at the end: wait in Run
     if (queue_.Size() == 0) break;
-    std::this_thread::sleep_for(kShortWait);
+    RaiseHeardTitles();
+    Wait(queue_.Capacity(), [this, &leftPlaying] { return queue_.Size() == 0 || leftPlaying(); });
   }
   if (interrupted()) return;
+  // The output still holds the tail: wait until it has been heard.
   const auto queued = static_cast<int64_t>(OutputQueuedFrames());
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(queued * 1000 / outRate_);
-  while (!interrupted() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(kShortWait);
-  if (interrupted() || state_.load() != State::Playing) return;
+  {
+    std::unique_lock<std::mutex> lock(wakeMutex_);
+    wake_.wait_until(lock, deadline, [&] { return interrupted() || leftPlaying(); });
+  }
+  if (interrupted() || leftPlaying()) return;
   if (attached_.exchange(false)) DetachSource(this);
   state_ = State::Ended;
   RaiseSync(kSyncEnd, std::string());

@@ -13,7 +13,11 @@
 // DSP hooks with the sound before the title's place, then the title hooks, then the
 // hooks with the sound after it, so a recording can end on the exact sample; and it
 // raises the metadata sync once the output has played the sound up to that place
-// (checked at least every 20 ms while the channel plays), so a title shows when heard.
+// (the decoding thread sleeps until the measured moment), so a title shows when heard.
+//
+// Hand-off: the decoding thread fills the queue, then sleeps until the output has
+// taken half of it (the output's pull wakes it), a title is due, or it is told to
+// seek, play or quit; it never polls.
 #pragma once
 
 #include <atomic>
@@ -106,6 +110,11 @@ class Channel : public MixerSource, public std::enable_shared_from_this<Channel>
   void RaiseHeardTitles();                     // decoding thread
   void DoSeek();               // decoding thread
   void FinishEnd();            // decoding thread: waits for the tail to be heard
+  // Decoding thread: sleeps until ready(), a seek, quit, or a title is due; `room` is
+  // the free space in the queue at which the output's pull wakes it (0: never).
+  template <class Ready>
+  void Wait(size_t room, Ready ready);
+  void Wake();                 // any thread: wakes the decoding thread to look again
   bool OnOwnThread() const { return std::this_thread::get_id() == threadId_.load(); }
   int64_t HeardOutFrames() const;
 
@@ -130,8 +139,8 @@ class Channel : public MixerSource, public std::enable_shared_from_this<Channel>
   std::thread thread_;
   std::mutex wakeMutex_;
   std::condition_variable wake_;
-  std::atomic<bool> decoderWaiting_{false};  // the decoder waits for room in the queue
-  std::atomic<size_t> wakeRoom_{0};          // room it waits for, in output frames
+  std::atomic<bool> decoderWaiting_{false};  // the decoder sleeps in Wait
+  std::atomic<size_t> wakeRoom_{0};          // free frames at which the output wakes it
 
   // Seek hand-over to the decoding thread: the caller waits for seekDone_.
   std::mutex seekMutex_;

@@ -89,8 +89,8 @@ bool Init(int device, int freq, OutputKind kind) {
   auto mixer = std::make_unique<Mixer>(kChannels);
   auto output = MakeOutput(device, kind);
   Mixer* mix = mixer.get();
-  // Output thread: the pull function.
-  auto pull = [mix](float* dst, size_t frames) { return mix->Pull(dst, frames); };
+  // Output thread: the pull function; the output applies the volume itself.
+  auto pull = [mix](float* dst, size_t frames) { return mix->PullDry(dst, frames); };
   const int rc = output->Open(freq, kChannels, std::move(pull));
   if (rc != kOk) return Fail(rc);
   e.mixer = std::move(mixer);
@@ -188,6 +188,7 @@ bool SetVolume(int volume) {
   if (!e.output) return Fail(kErrInit);
   if (volume < 0 || volume > 100) return Fail(kErrIllParam);
   e.mixer->SetVolume(volume);
+  e.output->SetGain(e.mixer->Gain());
   return Succeed();
 }
 
@@ -222,6 +223,12 @@ void DetachSource(const MixerSource* source) {
   const size_t before = e.mixer->Count();
   e.mixer->Remove(source);
   if (before > 0 && e.mixer->Count() == 0) e.output->Pause();
+}
+
+void FlushOutputFor(const MixerSource* source) {
+  Engine& e = TheEngine();
+  std::lock_guard<std::mutex> lock(e.mutex);
+  if (e.output && e.mixer->IsOnly(source)) e.output->Flush();
 }
 
 size_t OutputQueuedFrames() {

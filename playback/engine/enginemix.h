@@ -22,6 +22,11 @@ bool AttachSource(std::shared_ptr<MixerSource> source);
 // Any thread but the output's; no effect for a source not in the mix.
 void DetachSource(const MixerSource* source);
 
+// Drops what the output queued but not heard yet when `source` is alone in the mix
+// (its sound after a seek is heard at once; another source's is never cut). Any
+// thread but the output's.
+void FlushOutputFor(const MixerSource* source);
+
 // Frames the output holds that are not heard yet (0 when not started); any thread.
 size_t OutputQueuedFrames();
 

@@ -22,6 +22,7 @@ class SampleQueue {
   size_t Size() const;
   size_t Free() const;
   int Channels() const { return channels_; }
+  size_t Capacity() const { return capacity_; }
 
  private:
   const size_t capacity_;

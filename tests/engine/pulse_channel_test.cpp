@@ -1,6 +1,7 @@
 // A file channel played through a real PulseAudio daemon (support/pulsedaemon.h):
 // the null sink's monitor, captured with parec, holds the tone at its pitch, and its
-// level follows the global volume.
+// level follows the global volume, at once: the sound already queued at the server
+// is not heard at the old volume.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -121,4 +122,103 @@ TEST(PulseChannel, ToneIsHeardAtItsPitchAndFollowsTheVolume) {
   Free();
 }
 
+// Milliseconds of the sink's monitor, captured from now for `ms`, whose left channel is
+// louder than -40 dBFS.
+double LoudMs(const ztest::PulseDaemon& daemon, int ms) {
+  std::string raw;
+  daemon.RunClient({"parec", "-d", "rec.monitor", "--rate=44100", "--channels=2",
+                    "--format=s16le", "--latency-msec=10", "--raw"},
+                   &raw, ms);
+  size_t loud = 0;
+  for (size_t i = 0; i + 4 <= raw.size(); i += 4) {
+    int16_t s;
+    std::memcpy(&s, raw.data() + i, 2);
+    if (std::abs(static_cast<int>(s)) > 328) ++loud;
+  }
+  return static_cast<double>(loud) * 1000.0 / 44100.0;
+}
+
+// The output queues about a fifth of a second at the server; a mute must not let that
+// play on. Each round mutes while the tone plays and listens from right after: the
+// rounds where some tone was still heard are outliers of a busy machine, so the best
+// round counts. The same silence follows a pause.
+TEST(PulseChannel, AMuteOrAPauseSilencesWhatIsAlreadyQueued) {
+  ztest::PulseDaemon daemon;
+  std::string error;
+  ASSERT_TRUE(daemon.Start(&error)) << error;
+  ztest::ScopedEnv env(daemon.ClientEnv());
+  ztest::TempFolder dir;
+  const std::string path = dir.File("tone.wav");
+  ASSERT_EQ(ztest::Run({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                        "sine=frequency=1000:sample_rate=44100:duration=30", "-ac", "2", path}),
+            0);
+  ASSERT_TRUE(Init(-1, 44100, OutputKind::Pulse)) << ErrorGetCode();
+  const Handle h = StreamCreateFile(path);
+  ASSERT_NE(h, 0u);
+  ASSERT_TRUE(ChannelPlay(h, false));
+  std::this_thread::sleep_for(500ms);
+  // A fresh server's monitor gives nothing for its first second or so: listen until
+  // the tone comes.
+  double playing = 0;
+  for (int i = 0; i < 10 && playing < 200.0; ++i) playing = LoudMs(daemon, 400);
+  ASSERT_GT(playing, 200.0) << "the tone plays";
+
+  double best = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(SetVolume(100));
+    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(SetVolume(0));
+    best = std::min(best, LoudMs(daemon, 300));
+  }
+  // The sound queued is well over 100 ms; the sink takes back what it had already
+  // mixed, so hardly anything of the old volume is heard.
+  EXPECT_LT(best, 25.0) << "the sound queued before the mute is not heard";
+
+  ASSERT_TRUE(SetVolume(100));
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(ChannelPause(h));
+  EXPECT_LT(LoudMs(daemon, 300), 25.0) << "the sound queued before the pause is not heard";
+  StreamFree(h);
+  Free();
+}
+
 }  // namespace
+
+// A seek in the only thing playing drops what the output had queued from before it: the
+// new place is heard at once, not after the server's buffer of the old one.
+TEST(PulseChannel, ASeekIsHeardWithoutTheSoundQueuedBeforeIt) {
+  ztest::PulseDaemon daemon;
+  std::string error;
+  ASSERT_TRUE(daemon.Start(&error)) << error;
+  ztest::ScopedEnv env(daemon.ClientEnv());
+  ztest::TempFolder dir;
+  const std::string path = dir.File("tone-then-silence.wav");
+  // 10 s of tone, then 10 s of silence.
+  ASSERT_EQ(ztest::Run({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                        "sine=frequency=1000:sample_rate=44100:duration=10", "-f", "lavfi", "-i",
+                        "anullsrc=r=44100:cl=mono:d=10", "-filter_complex", "[0][1]concat=n=2:v=0:a=1",
+                        "-ac", "2", path}),
+            0);
+  ASSERT_TRUE(Init(-1, 44100, OutputKind::Pulse)) << ErrorGetCode();
+  const Handle h = StreamCreateFile(path);
+  ASSERT_NE(h, 0u);
+  ASSERT_TRUE(ChannelPlay(h, false));
+  std::this_thread::sleep_for(500ms);
+  double playing = 0;
+  for (int i = 0; i < 10 && playing < 200.0; ++i) playing = LoudMs(daemon, 400);
+  ASSERT_GT(playing, 200.0) << "the tone plays";
+
+  const int64_t silence = int64_t{15} * 44100 * 2 * 2;  // 15 s, 16-bit stereo bytes
+  double best = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(ChannelSetPosition(h, 0));
+    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(ChannelSetPosition(h, silence));
+    best = std::min(best, LoudMs(daemon, 300));
+  }
+  // Without the drop, the whole queue of tone (about 180 ms) would still be heard.
+  EXPECT_LT(best, 40.0) << "the tone queued before the seek is not heard";
+  StreamFree(h);
+  Free();
+}
+

@@ -23,22 +23,33 @@ size_t Mixer::Count() const {
   return sources_.size();
 }
 
+bool Mixer::IsOnly(const MixerSource* source) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return sources_.size() == 1 && sources_.front().get() == source;
+}
+
 void Mixer::SetVolume(int volume) { volume_.store(std::clamp(volume, 0, 100)); }
 
 // Output thread.
 size_t Mixer::Pull(float* dst, size_t frames) {
-  const size_t samples = frames * static_cast<size_t>(channels_);
-  std::fill(dst, dst + samples, 0.0f);
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& source : sources_) source->MixInto(dst, frames, channels_);
-  }
+  PullDry(dst, frames);
   const int volume = volume_.load();
   if (volume != 100) {
     const float gain = static_cast<float>(volume) / 100.0f;
+    const size_t samples = frames * static_cast<size_t>(channels_);
     for (size_t i = 0; i < samples; ++i) dst[i] *= gain;
   }
   return frames;
+}
+
+// Output thread.
+size_t Mixer::PullDry(float* dst, size_t frames) {
+  std::fill(dst, dst + frames * static_cast<size_t>(channels_), 0.0f);
+  size_t sound = 0;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& source : sources_)
+    sound = std::max(sound, std::min(source->MixInto(dst, frames, channels_), frames));
+  return sound;
 }
 
 }  // namespace zengine

@@ -20,8 +20,11 @@ namespace zengine {
 
 class Output {
  public:
-  // Fills dst with up to `frames` frames and returns how many it wrote; the output
-  // plays silence for the rest. Called on the output's own thread.
+  // Fills dst with up to `frames` frames of the mix before the global volume and
+  // returns how many it wrote; the output plays silence for the rest. Fewer than
+  // `frames` also tells that no source had more sound yet, so an output that is
+  // starting may wait for it instead of queueing silence before the first sound.
+  // Called on the output's own thread.
   using PullFn = std::function<size_t(float* dst, size_t frames)>;
 
   virtual ~Output() = default;
@@ -42,6 +45,15 @@ class Output {
   // Called by the engine's Free (and by the destructor): stops the output thread and
   // releases the device; when it returns the pull function is never called again.
   virtual void Close() = 0;
+
+  // The global volume, a linear gain on everything played; heard at once, so an output
+  // that already queued sound at the old gain rewrites it. Called like Start.
+  virtual void SetGain(float gain) = 0;
+
+  // Drops the sound queued but not heard yet, keeps playing, and waits for sound
+  // again before the next silence (a seek in the only source is heard at once).
+  // Called like Start.
+  virtual void Flush() = 0;
 
   // Short name shown to users and tests ("pulse", "null", "null-fast"); any thread.
   virtual const char* Name() const = 0;

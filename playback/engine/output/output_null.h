@@ -23,6 +23,9 @@ class NullOutput : public Output {
   void Start() override;
   void Pause() override;
   void Close() override;
+  // Nothing is heard: the gain changes nothing.
+  void SetGain(float) override {}
+  void Flush() override {}
   const char* Name() const override;
   // Pulled audio counts as heard at once: nothing is queued.
   size_t QueuedFrames() const override { return 0; }

@@ -16,9 +16,22 @@ namespace {
 // How long Open waits for the server, all steps together: a dead socket fails at
 // once, but a hung server or an unanswered network address must not freeze start-up.
 constexpr pa_usec_t kOpenTimeout = 3 * PA_USEC_PER_SEC;
-// Target of the server-side buffer. Volume changes and the analyser lag by about
-// this much; smaller means more wake-ups for the server and for us.
-constexpr pa_usec_t kTargetLatency = 100 * PA_USEC_PER_MSEC;
+// The server's requests come a decoding step at a time: the channels decode 2048
+// frames per step (46 ms at 44.1 kHz); kept within 30-60 ms at unusual rates.
+size_t StepFrames(int rate) {
+  const auto r = static_cast<size_t>(rate);
+  return std::clamp<size_t>(2048, r * 3 / 100, r * 6 / 100);
+}
+// Steps queued in all: with the latency adjusted by the server, one plays from the
+// sink's buffer, the rest wait in the stream's, and a request comes every step.
+constexpr size_t kQueuedSteps = 4;
+// While starting, how long the output waits for sound before it plays silence as
+// usual, and how often it looks for sound meanwhile.
+constexpr pa_usec_t kPrimeLimit = 300 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t kPrimeRetry = 5 * PA_USEC_PER_MSEC;
+// The sound kept (before the gain) for a volume change to rewrite: more than all
+// that can be queued.
+constexpr int kKeptMs = 500;
 constexpr char kClientName[] = "Zovalis";
 
 // Holds the mainloop lock for a scope, unless already on the mainloop thread (where
@@ -78,6 +91,12 @@ int PulseOutput::Open(int rate, int channels, PullFn pull) {
   channels_ = channels;
   pull_ = std::move(pull);
   timed_out_ = false;
+  started_ = false;
+  priming_ = true;
+  ringFrames_ = std::max<size_t>(1, static_cast<size_t>(rate) * kKeptMs / 1000);
+  ring_.assign(ringFrames_ * static_cast<size_t>(channels), 0.0f);
+  ringEnd_ = 0;
+  ringFill_ = 0;
 
   mainloop_ = pa_threaded_mainloop_new();
   if (!mainloop_) return kErrMem;
@@ -108,15 +127,21 @@ int PulseOutput::Open(int rate, int channels, PullFn pull) {
 
   pa_channel_map map;
   pa_channel_map_init_auto(&map, static_cast<unsigned>(channels), PA_CHANNEL_MAP_DEFAULT);
-  stream_ = pa_stream_new(context_, kClientName, &sampleFormat, &map);
+  {
+    std::lock_guard<std::mutex> guard(mu_);
+    stream_ = pa_stream_new(context_, kClientName, &sampleFormat, &map);
+  }
   if (!stream_) return Abandon(kErrFormat);
   pa_stream_set_state_callback(stream_, &PulseOutput::OnStreamState, this);
   pa_stream_set_write_callback(stream_, &PulseOutput::OnWrite, this);
+  // tlength: the whole delay; minreq: the size of a request; prebuf: the sound the
+  // server waits for before it plays (one step: the first sound is not held back).
+  const size_t stepBytes = StepFrames(rate) * pa_frame_size(&sampleFormat);
   pa_buffer_attr attr;
   attr.maxlength = static_cast<uint32_t>(-1);
-  attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kTargetLatency, &sampleFormat));
-  attr.prebuf = static_cast<uint32_t>(-1);
-  attr.minreq = static_cast<uint32_t>(-1);
+  attr.tlength = static_cast<uint32_t>(stepBytes * kQueuedSteps);
+  attr.prebuf = static_cast<uint32_t>(stepBytes);
+  attr.minreq = static_cast<uint32_t>(stepBytes);
   attr.fragsize = static_cast<uint32_t>(-1);
   const auto flags = static_cast<pa_stream_flags_t>(
       PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
@@ -139,25 +164,91 @@ int PulseOutput::Open(int rate, int channels, PullFn pull) {
 }
 
 void PulseOutput::Start() {
-  if (!mainloop_ || !stream_) return;
+  if (!mainloop_) return;
   MainloopLock lock(mainloop_);
-  if (pa_stream_get_state(stream_) != PA_STREAM_READY) return;
+  std::lock_guard<std::mutex> guard(mu_);
+  if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return;
+  started_ = true;
+  priming_ = true;
+  primeUntil_ = pa_rtclock_now() + kPrimeLimit;
   Unref(pa_stream_cork(stream_, 0, nullptr, nullptr));
+  // The server asked for its buffer while corked: the first sound goes in at once
+  // (on the mainloop thread, where the mix is pulled) if the decoder has some, else
+  // as soon as it has.
+  ArmPrimeTimer(0);
 }
 
 void PulseOutput::Pause() {
-  if (!mainloop_ || !stream_) return;
+  if (!mainloop_) return;
   MainloopLock lock(mainloop_);
-  if (pa_stream_get_state(stream_) != PA_STREAM_READY) return;
+  std::lock_guard<std::mutex> guard(mu_);
+  if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return;
   Unref(pa_stream_cork(stream_, 1, nullptr, nullptr));
   // What is queued belongs to sources that left: it must not play on the next Start.
   Unref(pa_stream_flush(stream_, nullptr, nullptr));
+  started_ = false;
+  StopPriming();
+  priming_ = true;  // nothing is written while corked but sound
+  ringFill_ = 0;
+}
+
+void PulseOutput::Flush() {
+  if (!mainloop_) return;
+  MainloopLock lock(mainloop_);
+  std::lock_guard<std::mutex> guard(mu_);
+  if (!stream_ || !started_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return;
+  Unref(pa_stream_flush(stream_, nullptr, nullptr));
+  ringFill_ = 0;
+  // The server now asks for its whole buffer: it gets the new sound, not silence
+  // written ahead of it while the decoder refills.
+  priming_ = true;
+  primeUntil_ = pa_rtclock_now() + kPrimeLimit;
+  ArmPrimeTimer(0);
+}
+
+void PulseOutput::SetGain(float gain) {
+  if (!mainloop_) return;
+  MainloopLock lock(mainloop_);
+  std::lock_guard<std::mutex> guard(mu_);
+  if (gain == gain_) return;
+  gain_ = gain;
+  if (!stream_ || !started_ || ringFill_ == 0 || pa_stream_get_state(stream_) != PA_STREAM_READY)
+    return;
+  // The sound not heard yet is the measured latency's worth of the newest frames;
+  // 20 ms more covers the time since the last timing update (what lies before the
+  // server's read position is either replayed from its rewind history or dropped).
+  size_t frames = ringFill_;
+  pa_usec_t usec = 0;
+  int negative = 0;
+  if (pa_stream_get_latency(stream_, &usec, &negative) >= 0 && !negative) {
+    const auto latency = static_cast<size_t>(usec * static_cast<pa_usec_t>(rate_) / PA_USEC_PER_SEC);
+    frames = std::min(frames, latency + static_cast<size_t>(rate_) / 50);
+  }
+  if (frames == 0) return;
+  const auto ch = static_cast<size_t>(channels_);
+  rewrite_.resize(frames * ch);
+  size_t from = (ringEnd_ + ringFrames_ - frames) % ringFrames_;
+  for (size_t done = 0; done < frames;) {
+    const size_t run = std::min(frames - done, ringFrames_ - from);
+    const float* src = ring_.data() + from * ch;
+    float* dst = rewrite_.data() + done * ch;
+    for (size_t i = 0; i < run * ch; ++i) dst[i] = src[i] * gain;
+    done += run;
+    from = (from + run) % ringFrames_;
+  }
+  // Written over the same frames, ending where the stream's writing stands: the server
+  // keeps its place and plays the new gain from the next frame it reads.
+  const size_t bytes = frames * ch * sizeof(float);
+  pa_stream_write(stream_, rewrite_.data(), bytes, nullptr, -static_cast<int64_t>(bytes),
+                  PA_SEEK_RELATIVE);
 }
 
 void PulseOutput::Close() {
   if (!mainloop_) return;
   {
     MainloopLock lock(mainloop_);
+    std::lock_guard<std::mutex> guard(mu_);
+    StopPriming();
     if (stream_) {
       pa_stream_set_write_callback(stream_, nullptr, nullptr);
       pa_stream_set_state_callback(stream_, nullptr, nullptr);
@@ -180,11 +271,12 @@ void PulseOutput::Close() {
 }
 
 size_t PulseOutput::QueuedFrames() const {
-  if (!mainloop_ || !stream_) return 0;
+  if (!mainloop_) return 0;
   MainloopLock lock(mainloop_);
+  std::lock_guard<std::mutex> guard(mu_);
   pa_usec_t usec = 0;
   int negative = 0;
-  if (pa_stream_get_latency(stream_, &usec, &negative) < 0 || negative) return 0;
+  if (!stream_ || pa_stream_get_latency(stream_, &usec, &negative) < 0 || negative) return 0;
   return static_cast<size_t>(usec * static_cast<pa_usec_t>(rate_) / PA_USEC_PER_SEC);
 }
 
@@ -205,29 +297,84 @@ void PulseOutput::OnTimeout(pa_mainloop_api*, pa_time_event*, const struct timev
   pa_threaded_mainloop_signal(out->mainloop_, 0);
 }
 
-// Mainloop thread: the server asks for `bytes` more; they come from the pull
-// function, written straight into libpulse's buffers.
-void PulseOutput::OnWrite(pa_stream* stream, size_t bytes, void* self) {
-  auto* out = static_cast<PulseOutput*>(self);
-  const size_t frame_bytes = sizeof(float) * static_cast<size_t>(out->channels_);
-  while (bytes >= frame_bytes) {
+// Mainloop thread: the server asks for more sound.
+void PulseOutput::OnWrite(pa_stream*, size_t, void* self) { static_cast<PulseOutput*>(self)->Fill(); }
+
+// Mainloop thread: while starting, looks again for sound.
+void PulseOutput::OnPrimeTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+  static_cast<PulseOutput*>(self)->Fill();
+}
+
+void PulseOutput::ArmPrimeTimer(pa_usec_t delay) {
+  const pa_usec_t at = pa_rtclock_now() + delay;
+  if (primeTimer_)
+    pa_context_rttime_restart(context_, primeTimer_, at);
+  else
+    primeTimer_ = pa_context_rttime_new(context_, at, &PulseOutput::OnPrimeTimer, this);
+}
+
+void PulseOutput::StopPriming() {
+  priming_ = false;
+  if (primeTimer_) {
+    pa_threaded_mainloop_get_api(mainloop_)->time_free(primeTimer_);
+    primeTimer_ = nullptr;
+  }
+}
+
+// Mainloop thread (or its lock held): writes what the server asked for, pulled from the
+// mix into libpulse's buffers with the gain applied, and kept before the gain for a
+// volume change. While priming only sound is written; once the server's request is met
+// with sound, or the time limit passed, what the sources lack is written as silence.
+void PulseOutput::Fill() {
+  std::lock_guard<std::mutex> guard(mu_);
+  if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return;
+  if (priming_ && started_ && pa_rtclock_now() >= primeUntil_) StopPriming();
+  const auto ch = static_cast<size_t>(channels_);
+  const size_t frameBytes = sizeof(float) * ch;
+  size_t want = pa_stream_writable_size(stream_);
+  if (want == static_cast<size_t>(-1)) return;
+  while (want >= frameBytes) {
     void* data = nullptr;
-    size_t size = bytes;
-    if (pa_stream_begin_write(stream, &data, &size) < 0 || !data) return;
-    size = std::min(size, bytes);
-    size -= size % frame_bytes;
+    size_t size = want;
+    if (pa_stream_begin_write(stream_, &data, &size) < 0 || !data) return;
+    size = std::min(size, want);
+    size -= size % frameBytes;
     if (size == 0) {
-      pa_stream_cancel_write(stream);
+      pa_stream_cancel_write(stream_);
       return;
     }
-    const size_t frames = size / frame_bytes;
+    const size_t frames = size / frameBytes;
+    if (dry_.size() < frames * ch) dry_.resize(frames * ch);
+    size_t got = std::min(pull_(dry_.data(), frames), frames);
+    if (!priming_) {
+      std::fill(dry_.begin() + static_cast<std::ptrdiff_t>(got * ch),
+                dry_.begin() + static_cast<std::ptrdiff_t>(frames * ch), 0.0f);
+      got = frames;
+    } else if (got == 0) {
+      pa_stream_cancel_write(stream_);
+      if (started_) ArmPrimeTimer(kPrimeRetry);
+      return;
+    }
+    // Kept before the gain: a volume change rewrites these frames.
+    for (size_t done = 0; done < got;) {
+      const size_t run = std::min(got - done, ringFrames_ - ringEnd_);
+      std::copy_n(dry_.data() + done * ch, run * ch, ring_.data() + ringEnd_ * ch);
+      done += run;
+      ringEnd_ = (ringEnd_ + run) % ringFrames_;
+    }
+    ringFill_ = std::min(ringFrames_, ringFill_ + got);
     auto* samples = static_cast<float*>(data);
-    const size_t got = std::min(out->pull_(samples, frames), frames);
-    std::memset(samples + got * static_cast<size_t>(out->channels_), 0,
-                (frames - got) * frame_bytes);
-    if (pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
-    bytes -= size;
+    const float gain = gain_;
+    for (size_t i = 0; i < got * ch; ++i) samples[i] = dry_[i] * gain;
+    if (pa_stream_write(stream_, data, got * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+    want -= got * frameBytes;
+    if (got < frames) {  // priming: the decoder has no more yet
+      if (started_) ArmPrimeTimer(kPrimeRetry);
+      return;
+    }
   }
+  // The request is met with sound: from now on a lack of sound is played as silence.
+  if (priming_ && started_) StopPriming();
 }
 
 }  // namespace zengine
