@@ -18,13 +18,6 @@ TEngineStart StartEngine(zengine::OutputKind kind) {
     zengine::Free();
     return {TEngineStart::RecordFailed, code};
   }
-  for (const char* plugin : {"wma", "aac", "ac3", "cd"}) zengine::PluginLoad(plugin);
-  const zengine::CodecReport report = zengine::GetCodecReport();
-  if (!report.missing.empty()) {
-    std::string names;
-    for (const auto& name : report.missing) names += (names.empty() ? "" : ", ") + name;
-    std::fprintf(stderr, "zovalis: codecs absents de FFmpeg : %s\n", names.c_str());
-  }
   zengine::SetConfig(zengine::Option::NetTimeout, 5000);
   zengine::SetConfig(zengine::Option::NetPrebuffer, 0);
   zengine::SetConfig(zengine::Option::NetPlaylist, 1);
@@ -32,6 +25,17 @@ TEngineStart StartEngine(zengine::OutputKind kind) {
   zengine::SetConfig(zengine::Option::WmaPrebuffer, 0);
   zengine::SetConfig(zengine::Option::WmaBassFile, 1);
   return {};
+}
+
+void LoadCodecPlugins() {
+  zengine::PreloadCodecs();
+  for (const char* plugin : {"wma", "aac", "ac3", "cd"}) zengine::PluginLoad(plugin);
+  const zengine::CodecReport report = zengine::GetCodecReport();
+  if (!report.missing.empty()) {
+    std::string names;
+    for (const auto& name : report.missing) names += (names.empty() ? "" : ", ") + name;
+    std::fprintf(stderr, "zovalis: codecs absents de FFmpeg : %s\n", names.c_str());
+  }
 }
 
 void EndEngine() {

@@ -1,5 +1,5 @@
 // Starting and ending the audio engine for the program: version check, output, recording
-// side, codec plug-ins and options, in that order.
+// side and options at start; the codec plug-ins once the window shows.
 #pragma once
 
 #include <QString>
@@ -17,9 +17,14 @@ struct TEngineStart {
 bool EngineVersionMatches(uint32_t version);
 
 // Runs the start sequence on `kind` (the desktop's sound server for the program). Stops at
-// the first failing step. The codec plug-ins' results are not checked: a missing codec
-// only makes its streams fail later; the missing ones are reported on stderr.
+// the first failing step. The codec plug-ins are loaded apart (LoadCodecPlugins).
 TEngineStart StartEngine(zengine::OutputKind kind);
+
+// Opens the codec libraries and loads the codec plug-ins; their results are not checked
+// (a missing codec only makes its streams fail later; the missing ones are reported on
+// stderr). The libraries are most of what a start would cost, so the program runs this
+// on a worker once its window shows; any thread.
+void LoadCodecPlugins();
 
 // Ends the engine: the output, then the recording side.
 void EndEngine();

@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFont>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
+#include <thread>
 
+#include "app/enginestart.h"
 #include "app/mainform.h"
 #include "app/mpris.h"
 #include "app/openrequest.h"
@@ -77,5 +80,12 @@ int main(int argc, char* argv[]) {
   if (!items.isEmpty()) mainForm->OpenAtStart(items, QDir::currentPath());
 
   mainForm->show();
-  return QApplication::exec();
+  // The codec libraries open on a worker once the event loop runs, so the window maps
+  // without waiting for them; a station or file opened before they are ready waits for
+  // them on its own thread.
+  std::thread codecs;
+  if (program.EngineStarted()) QTimer::singleShot(0, mainForm, [&codecs] { codecs = std::thread(LoadCodecPlugins); });
+  const int code = QApplication::exec();
+  if (codecs.joinable()) codecs.join();
+  return code;
 }

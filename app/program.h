@@ -64,6 +64,8 @@ class TProgram : public QObject, private TBrowserHost {
   bool StartupFailed() const { return startupExitCode_ != 0; }
   int StartupExitCode() const { return startupExitCode_; }
   QString StartupError() const { return startupError_; }
+  // Whether the audio engine started (a program without one still shows its windows).
+  bool EngineStarted() const { return engineStarted_; }
 
   // The state.
   TAppContext& App() { return app_; }

@@ -88,6 +88,11 @@ bool Init(int device, int freq, OutputKind kind = OutputKind::Default);
 // True between a successful Init and Free.
 bool IsInitialised();
 
+// Opens the codec libraries now, if not yet done (any thread). They are otherwise opened
+// by the first stream, file or recording that needs them; a program calls this on a
+// worker once its window shows, so that the first stream does not wait for them.
+void PreloadCodecs();
+
 // Name of the running output ("pulse", "null", "null-fast"), empty when not started.
 std::string OutputName();
 
