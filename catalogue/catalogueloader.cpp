@@ -44,6 +44,18 @@ bool SameFields(const TFieldList& a, const TFieldList& b) {
   return true;
 }
 
+// Whether every row has a value in each required field (a row without one cannot be
+// posted).
+bool RowsComplete(const TFieldList& fields, const std::vector<TRow>& rows) {
+  std::vector<size_t> required;
+  for (int i = 0; i < fields.size(); ++i)
+    if (fields[i].Required) required.push_back(size_t(i));
+  for (const TRow& row : rows)
+    for (size_t c : required)
+      if (c >= row.size() || !row[c].HasValue) return false;
+  return true;
+}
+
 }  // namespace
 
 bool IsBarePictureName(const QString& name) {
@@ -224,8 +236,42 @@ bool TCatalogueLoader::LoadPhase(TPhase phase, const QString& source) {
     }
   }
 
+  TTableValue<TDataPacket> packet = ReadDataPacketFile(folder + fileName);
+  const bool pictures = import && p.PictureFolder;
+  // A file already in the table's layout, every row complete, goes into the empty table
+  // whole: what a copy row by row would give, without a second table of every row (a
+  // large catalogue would need twice its memory) and without a post per row. Imports
+  // with pictures to copy, older layouts and files with incomplete rows go row by row,
+  // which converts, copies and stops at the first incomplete row with its error.
+  if (packet.Ok() && !pictures && working.State() == TCatalogueTable::TState::Browse && working.Rows().empty() &&
+      SameFields(packet.Value.Fields, working.Fields()) && RowsComplete(packet.Value.Fields, packet.Value.Rows)) {
+    const int m = int(packet.Value.Rows.size());
+    const QString countText = QString::fromUtf8(p.CountText);
+    list->clear();
+    working.SuspendDisplay();
+    display_.SetProgressMax(kLoadProgressMax);
+    display_.SetProgress(p.Offset);
+    display_.ProcessEvents();
+    sinceShown_.invalidate();
+    if (m > 0) ShowRowProgress(countText, 1, m, p.Offset);
+    if (phase != TPhase::Stations || remote) {
+      const int nameColumn = working.FieldIndex(phase == TPhase::Stations ? QStringLiteral("Radio") : QStringLiteral("Name"));
+      list->reserve(m);
+      for (const TRow& row : packet.Value.Rows) list->append(row[size_t(nameColumn)].Text);
+    }
+    TTableResult loaded = working.Load(working.Fields(), std::move(packet.Value.Rows));
+    if (m > 0) ShowRowProgress(countText, m, m, p.Offset);
+    working.ResumeDisplay();
+    if (!loaded) display_.ShowError(loaded.Error->Text());
+    if (phase == TPhase::Stations) stationsReadWhole_ = bool(loaded);
+    // A file read as it stands is never written back: it is already in the table's layout.
+    if (!Editable()) working.SetReadOnly(true);
+    return bool(loaded);
+  }
+
   TCatalogueTable scratch(QStringLiteral("scratch"));
-  TTableResult result = scratch.LoadFromFile(folder + fileName);
+  TTableResult result = packet.Ok() ? scratch.Load(packet.Value.Fields, std::move(packet.Value.Rows))
+                                    : TTableResult{packet.Error, false};
   bool readAll = false;
   bool sameLayout = false;
   if (result) {
@@ -240,7 +286,6 @@ bool TCatalogueLoader::LoadPhase(TPhase phase, const QString& source) {
     const int m = scratch.RecordCount();
     const QString countText = QString::fromUtf8(p.CountText);
     const QString nameField = phase == TPhase::Stations ? QStringLiteral("Radio") : QStringLiteral("Name");
-    const bool pictures = import && p.PictureFolder;
     if (pictures) QDir().mkpath(folder + QLatin1String(p.PictureFolder));
     int n = 1;
     scratch.First();

@@ -1,5 +1,6 @@
 #include "catalogue/datapacketreader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -71,7 +72,14 @@ std::optional<QString> DecodeDocument(const QByteArray& bytes, QString& encoding
 class TPacketParser {
  public:
   explicit TPacketParser(const QString& text) : xml_(text) {}
-  explicit TPacketParser(const QByteArray& utf8) : xml_(utf8) {}
+  // The bytes are read through a buffer device, so the reader decodes them a block at a
+  // time: given the array itself it decodes the whole document into text first, twice
+  // the file's size in memory for a large catalogue.
+  explicit TPacketParser(const QByteArray& utf8) {
+    bytes_.setData(utf8);  // shared, not copied
+    bytes_.open(QIODevice::ReadOnly);
+    xml_.setDevice(&bytes_);
+  }
 
   TTableValue<TDataPacket> Run() {
     if (!NextStart() || xml_.name() != u"DATAPACKET") return Error(QStringLiteral("élément DATAPACKET attendu"));
@@ -173,7 +181,10 @@ class TPacketParser {
       TRow row(size_t(packet_.Fields.size()));
       int rowState = 0;
       int hint = 0;
-      for (const QXmlStreamAttribute& attr : xml_.attributes()) {
+      // Read through a const list: iterating the returned list itself would copy every
+      // attribute of every row (a detach).
+      const QXmlStreamAttributes attributes = xml_.attributes();
+      for (const QXmlStreamAttribute& attr : attributes) {
         const QStringView name = attr.name();
         // Writers put the attributes in field order: try the next field first.
         int col = -1;
@@ -253,6 +264,7 @@ class TPacketParser {
   };
   static constexpr size_t MaxPooled = 2048;
 
+  QBuffer bytes_;
   QXmlStreamReader xml_;
   std::vector<TPool> pools_;
   TDataPacket packet_;
