@@ -6,6 +6,11 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "common/boundedread.h"
@@ -75,6 +80,7 @@ class TPacketParser {
   // The bytes are read through a buffer device, so the reader decodes them a block at a
   // time: given the array itself it decodes the whole document into text first, twice
   // the file's size in memory for a large catalogue.
+  explicit TPacketParser(QIODevice* utf8) : xml_(utf8) {}
   explicit TPacketParser(const QByteArray& utf8) {
     bytes_.setData(utf8);  // shared, not copied
     bytes_.open(QIODevice::ReadOnly);
@@ -271,6 +277,103 @@ class TPacketParser {
   QString message_;
 };
 
+// Pieces of bytes read one after the other as one device, without joining them in memory.
+class TJoinedBytes : public QIODevice {
+ public:
+  explicit TJoinedBytes(std::vector<QByteArrayView> pieces) : pieces_(std::move(pieces)) {
+    open(QIODevice::ReadOnly);
+  }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char* data, qint64 max) override {
+    qint64 done = 0;
+    while (done < max && piece_ < pieces_.size()) {
+      const QByteArrayView p = pieces_[piece_];
+      const qint64 n = std::min<qint64>(max - done, p.size() - offset_);
+      std::memcpy(data + done, p.constData() + offset_, size_t(n));
+      done += n;
+      offset_ += n;
+      if (offset_ == p.size()) {
+        ++piece_;
+        offset_ = 0;
+      }
+    }
+    return done;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  std::vector<QByteArrayView> pieces_;
+  size_t piece_ = 0;
+  qint64 offset_ = 0;
+};
+
+// A large catalogue's rows are read on several threads: the rows are cut in parts at row
+// starts, and each part is read as a whole document (the file's beginning, the part's
+// rows, the file's end) by its own parser. Only files where a "<ROW" in the rows can be
+// nothing but a row's start are cut: no comments, CDATA, processing instructions or
+// document type there, no RowState (a modified row merges into the row before it).
+// Empty when the file is not cut or a part fails to read: the caller reads it whole, which
+// gives the error with its line and column.
+constexpr qsizetype kMinPartBytes = 1024 * 1024;
+
+std::optional<TDataPacket> ReadInParts(const QByteArray& bytes) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const qsizetype parts = std::min<qsizetype>({qsizetype(std::min(cores, 4u)), bytes.size() / kMinPartBytes});
+  if (parts < 2) return std::nullopt;
+  const qsizetype open = bytes.indexOf("<ROWDATA");
+  if (open < 0) return std::nullopt;
+  const qsizetype openEnd = bytes.indexOf('>', open);
+  const qsizetype close = bytes.lastIndexOf("</ROWDATA>");
+  if (openEnd < 0 || bytes[openEnd - 1] == '/' || close <= openEnd) return std::nullopt;
+  const qsizetype begin = openEnd + 1;
+  const QByteArrayView rows(bytes.constData() + begin, close - begin);
+  if (rows.contains("<!") || rows.contains("<?") || rows.contains("RowState") ||
+      QByteArrayView(bytes.constData(), begin).contains("<!DOCTYPE"))
+    return std::nullopt;
+
+  // Cut points: the first row start at or after each equal share of the rows.
+  std::vector<qsizetype> cuts{begin};
+  for (qsizetype i = 1; i < parts; ++i) {
+    qsizetype at = begin + (close - begin) * i / parts;
+    while (true) {
+      at = bytes.indexOf("<ROW", at);
+      if (at < 0 || at >= close) break;
+      const char next = bytes[at + 4];
+      if (next == ' ' || next == '\t' || next == '\n' || next == '\r' || next == '/' || next == '>') break;
+      at += 4;
+    }
+    if (at > cuts.back() && at < close) cuts.push_back(at);
+  }
+  cuts.push_back(close);
+  if (cuts.size() < 3) return std::nullopt;
+
+  const QByteArrayView head(bytes.constData(), begin);
+  const QByteArrayView tail(bytes.constData() + close, bytes.size() - close);
+  std::vector<TTableValue<TDataPacket>> results(cuts.size() - 1);
+  const auto readPart = [&](size_t i) {
+    TJoinedBytes document({head, QByteArrayView(bytes.constData() + cuts[i], cuts[i + 1] - cuts[i]), tail});
+    TPacketParser parser(&document);
+    results[i] = parser.Run();
+  };
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < results.size(); ++i) threads.emplace_back(readPart, i);
+  readPart(0);
+  for (std::thread& t : threads) t.join();
+
+  size_t total = 0;
+  for (const TTableValue<TDataPacket>& r : results) {
+    if (!r.Ok()) return std::nullopt;
+    total += r.Value.Rows.size();
+  }
+  TDataPacket packet = std::move(results[0].Value);
+  packet.Rows.reserve(total);
+  for (size_t i = 1; i < results.size(); ++i)
+    std::move(results[i].Value.Rows.begin(), results[i].Value.Rows.end(), std::back_inserter(packet.Rows));
+  return packet;
+}
+
 }  // namespace
 
 TTableValue<TDataPacket> ReadDataPacket(const QByteArray& bytes) {
@@ -281,6 +384,11 @@ TTableValue<TDataPacket> ReadDataPacket(const QByteArray& bytes) {
   const bool maybeUtf8 = !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF") &&
                          !DeclaresOtherEncoding(bytes);
   if (maybeUtf8) {
+    if (std::optional<TDataPacket> packet = ReadInParts(bytes)) {
+      TTableValue<TDataPacket> r;
+      r.Value = std::move(*packet);
+      return r;
+    }
     TPacketParser parser(bytes);
     TTableValue<TDataPacket> r = parser.Run();
     if (r.Ok() || IsValidUtf8(bytes)) return r;

@@ -193,6 +193,60 @@ TEST(MalformedCatalogueFileSize, HugeFileIsRefusedBeforeReading) {
   EXPECT_EQ(r.Error->Kind, TTableErrorKind::BadFile);
 }
 
+// A large file is read in parts on several threads: the rows are those a whole read gives,
+// in order; a file the parts cannot be cut from (a comment among the rows) reads the
+// same; an error in a later part is told with the line of the whole file.
+TEST(CatalogueFileRead, ALargeFileReadInPartsGivesEveryRowInOrder) {
+  TCatalogueTable table("radiosDataset");
+  ASSERT_TRUE(CreateCatalogueTable(table, TCatalogueKind::Stations));
+  const QStringList genres = {"Jazz", "Rock,Pop", "Électro"};
+  constexpr int kRows = 16000;  // about 3 MB: parts on each core
+  for (int i = 0; i < kRows; ++i) {
+    ASSERT_TRUE(table.Append());
+    ASSERT_TRUE(table.SetFieldText("Radio", QString("Radio <ROW %1> & « été »").arg(i)));
+    ASSERT_TRUE(table.SetFieldText("Url", QString("http://127.0.0.1:9/live/%1.mp3?a=1&b=\"2\"").arg(i)));
+    if (i % 3) ASSERT_TRUE(table.SetFieldText("Genre", genres[i % 3]));
+    ASSERT_TRUE(table.SetFieldText("Web", QString("https://radio%1.example/").arg(i)));
+    ASSERT_TRUE(table.SetFieldInt("BitRate", i % 7 ? 128 : 0));
+    ASSERT_TRUE(table.Post());
+  }
+  QTemporaryDir dir;
+  const QString path = dir.filePath("radios.xml");
+  ASSERT_TRUE(table.SaveToFile(path));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  ASSERT_GT(bytes.size(), 2 * 1024 * 1024);
+
+  const auto expectSameRows = [&](const QByteArray& document, const char* what) {
+    const TTableValue<TDataPacket> packet = ReadDataPacket(document);
+    ASSERT_TRUE(packet.Ok()) << what << ": " << packet.Error->Text().toStdString();
+    ASSERT_EQ(packet.Value.Rows.size(), table.Rows().size()) << what;
+    for (size_t r = 0; r < table.Rows().size(); ++r)
+      for (size_t c = 0; c < table.Rows()[r].size(); ++c) {
+        const TCell& got = packet.Value.Rows[r][c];
+        const TCell& want = table.Rows()[r][c];
+        ASSERT_TRUE(got.HasValue == want.HasValue && got.Text == want.Text && got.Int == want.Int)
+            << what << ": row " << r << ", field " << c << ": " << got.Text.toStdString();
+      }
+  };
+  expectSameRows(bytes, "in parts");
+  QByteArray commented = bytes;
+  const qsizetype middle = commented.indexOf("<ROW ", commented.size() / 2);
+  commented.insert(middle, "<!-- <ROW Radio=\"commented out\" Url=\"http://x/\"/> -->\n");
+  expectSameRows(commented, "with a comment among the rows");
+
+  QByteArray broken = bytes;
+  const qsizetype late = broken.indexOf("BitRate=\"128\"", broken.size() * 7 / 8);
+  ASSERT_GT(late, 0);
+  broken.replace(late, 14, "BitRate=\"12x\"");
+  const int line = 1 + int(std::count(broken.constBegin(), broken.constBegin() + late, '\n'));
+  const TTableValue<TDataPacket> bad = ReadDataPacket(broken);
+  ASSERT_FALSE(bad.Ok());
+  EXPECT_TRUE(bad.Error->Message.contains(QString("ligne %1,").arg(line))) << bad.Error->Text().toStdString();
+  EXPECT_TRUE(bad.Error->Message.contains("12x")) << bad.Error->Text().toStdString();
+}
+
 // A process killed while it writes leaves the old file whole: the child rewrites a large
 // catalogue in a loop (each write takes tens of milliseconds) and is killed at varying
 // moments after its first write, so the kill lands inside a write.
