@@ -747,7 +747,13 @@ void TMainForm::ApplyVolume(int volume) {
 void TMainForm::showEvent(QShowEvent* event) {
   TSkinnedForm::showEvent(event);
   WakeSpectrum();
-  if (FirstShow) FormShow();
+  // The first showing's work runs once the window is on the screen: Qt sends this event
+  // before it asks the X server to map the window, and a large catalogue's sort or the
+  // last station's opening would hold the window back.
+  if (FirstShow && !formShowQueued_) {
+    formShowQueued_ = true;
+    QMetaObject::invokeMethod(this, &TMainForm::FormShow, Qt::QueuedConnection);
+  }
 }
 
 void TMainForm::FormShow() {

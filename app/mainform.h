@@ -202,6 +202,7 @@ class TMainForm : public TSkinnedForm, public TConfigHost {
  private:
   void FormCreate();
   void FormShow();
+  bool formShowQueued_ = false;  // the first showing's work waits for the event loop
   void FormClose();
   void FormDestroy();
 
