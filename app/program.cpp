@@ -103,6 +103,7 @@ T* TProgram::Track(T* window) {
 }
 
 bool TProgram::Start(TFormCreation creation) {
+  catalogue_.SystemProxy.Start();
   if (!PrepareState()) return false;
 
   // The settings record keeps the favourites as the list changes.

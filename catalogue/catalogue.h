@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogueloader.h"
 #include "catalogue/httpclient.h"
+#include "catalogue/proxydetect.h"
 #include "catalogue/stationdirectory.h"
 
 class TCatalogue {
@@ -23,6 +24,9 @@ class TCatalogue {
   // The open station directory (the "directory" tuner's source); its base address is
   // set by whoever knows the settings (none: the directory tuner reads its folder only).
   TStationDirectory Directory;
+  // The desktop's proxy, asked for by the program's start and read by the browser's
+  // creation (its query runs while the windows are built).
+  TSystemProxyReader SystemProxy;
 
   // Makes the loader, once the display that shows its progress exists (the splash
   // window): the HTTP client's progress and event processing go there too. Once only.

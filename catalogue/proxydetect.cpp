@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdlib>
+#include <utility>
 
 QString ProxyTextFromUrl(const QString& url) {
   QString text = url.trimmed();
@@ -40,22 +41,71 @@ QString ReadSystemProxy(const std::function<QString(const char*)>& env,
   return host + QLatin1Char(':') + port;
 }
 
-QString ReadSystemProxy() {
-  const auto env = [](const char* name) { return QString::fromLocal8Bit(std::getenv(name)); };
-  const auto gsettings = [](const QStringList& args) -> QString {
+namespace {
+
+QString Environment(const char* name) { return QString::fromLocal8Bit(std::getenv(name)); }
+
+const QStringList& ModeQuery() {
+  static const QStringList args = {QStringLiteral("get"), QStringLiteral("org.gnome.system.proxy"),
+                                   QStringLiteral("mode")};
+  return args;
+}
+
+}  // namespace
+
+// One gsettings run: started, then its output read once it ends (two seconds at most).
+class TSystemProxyReader::TQuery {
+ public:
+  explicit TQuery(const QStringList& args) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
-    if (program.isEmpty()) return QString();
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(2000)) {
-      p.kill();
-      p.waitForFinished(500);
+    if (program.isEmpty()) return;
+    process_.start(program, args);
+    started_ = true;
+  }
+  ~TQuery() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(500);
+    }
+  }
+  QString Output() {
+    if (!started_) return QString();
+    if (!process_.waitForFinished(2000)) {
+      process_.kill();
+      process_.waitForFinished(500);
       return QString();
     }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    if (process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0) return QString();
+    return QString::fromUtf8(process_.readAllStandardOutput());
+  }
+
+ private:
+  QProcess process_;
+  bool started_ = false;
+};
+
+TSystemProxyReader::TSystemProxyReader() = default;
+TSystemProxyReader::~TSystemProxyReader() = default;
+
+void TSystemProxyReader::Start() {
+  // The environment's proxy wins: the desktop's settings are then not asked.
+  if (mode_ || !Environment("http_proxy").trimmed().isEmpty() || !Environment("HTTP_PROXY").trimmed().isEmpty())
+    return;
+  mode_ = std::make_unique<TQuery>(ModeQuery());
+}
+
+QString TSystemProxyReader::Result() {
+  std::unique_ptr<TQuery> mode = std::move(mode_);
+  const auto gsettings = [&mode](const QStringList& args) -> QString {
+    if (mode && args == ModeQuery()) return std::exchange(mode, nullptr)->Output();
+    return TQuery(args).Output();
   };
-  return ReadSystemProxy(env, gsettings);
+  return ReadSystemProxy(Environment, gsettings);
+}
+
+QString ReadSystemProxy() {
+  TSystemProxyReader reader;
+  return reader.Result();
 }
 
 TDetectedProxy DetectProxy(const QString& scheme, const QString& list) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // The desktop's proxy list text, in the forms "host:port" or "http=host:port;https=...",
 // or empty when the session uses no named proxy. Read from the session's environment
@@ -12,6 +13,24 @@
 // removed), else from the GNOME-style desktop settings when `gsettings` exists and the
 // proxy mode is 'manual'.
 QString ReadSystemProxy();
+
+// ReadSystemProxy with its first desktop-settings query (the proxy mode) started ahead:
+// asking the desktop's settings runs a program, which the program's start does not wait
+// for while it builds its windows. Start() begins it; Result() gives what ReadSystemProxy
+// would, waiting for the query (and running it then when Start() was not called).
+class TSystemProxyReader {
+ public:
+  TSystemProxyReader();
+  ~TSystemProxyReader();
+  TSystemProxyReader(const TSystemProxyReader&) = delete;
+  TSystemProxyReader& operator=(const TSystemProxyReader&) = delete;
+  void Start();
+  QString Result();
+
+ private:
+  class TQuery;
+  std::unique_ptr<TQuery> mode_;
+};
 
 // Same, with the environment and the gsettings query supplied (tests). `gsettings` runs
 // the command's arguments and returns its output, or nothing when it cannot run.

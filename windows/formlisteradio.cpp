@@ -300,7 +300,7 @@ void TFormListeRadio::FormCreate() {
   context.DataFolder = app_.DataFolder;
   const TFileVersion v = CompiledFileVersion();
   context.ProgramVersion = ProgramVersionNumber(v.Major, v.Minor, v.Release);
-  context.ReadSystemProxy = [] { return ReadSystemProxy(); };
+  context.ReadSystemProxy = [this] { return catalogue_.SystemProxy.Result(); };
   startup_ = RunBrowserStartup(context);
   SelectTunerEntry();
   radiosDataSourceDataChange();

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include "catalogue/httpclient.h"
@@ -242,6 +243,50 @@ TEST(ProxyDetect, SystemProxyFromEnvironmentAndDesktop) {
     };
     EXPECT_EQ(ReadSystemProxy(env, gsettings).toStdString(), c.expected) << c.name;
   }
+}
+
+// The desktop's proxy mode is asked for as the program starts and read later: the query
+// runs (the real program, here a stand-in gsettings on PATH) before the result is asked
+// for; the host and port follow; with the environment's proxy no query runs at all.
+TEST(ProxyDetect, TheDesktopIsAskedAheadAndReadLater) {
+  QTemporaryDir bin;
+  const QString log = bin.filePath("calls");
+  QFile script(bin.filePath("gsettings"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(("#!/bin/sh\necho \"$3\" >> '" + log + "'\n"
+                "case \"$3\" in mode) echo \"'manual'\";; host) echo \"'desk.lan'\";; port) echo 3129;; esac\n")
+                   .toUtf8());
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QByteArray path = qgetenv("PATH"), httpProxy = qgetenv("http_proxy"), upper = qgetenv("HTTP_PROXY");
+  qputenv("PATH", bin.path().toUtf8() + ":" + path);
+  qunsetenv("http_proxy");
+  qunsetenv("HTTP_PROXY");
+  const auto calls = [&] {
+    QFile f(log);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts) : QStringList();
+  };
+  {
+    TSystemProxyReader reader;
+    reader.Start();
+    QElapsedTimer waited;
+    waited.start();
+    while (calls().isEmpty() && waited.elapsed() < 10000) QThread::msleep(10);
+    EXPECT_EQ(calls(), QStringList{"mode"}) << "the mode is asked for before the result is";
+    EXPECT_EQ(reader.Result(), "desk.lan:3129");
+    EXPECT_EQ(calls(), (QStringList{"mode", "host", "port"}));
+  }
+  QFile::remove(log);
+  qputenv("http_proxy", "http://env.lan:3128/");
+  {
+    TSystemProxyReader reader;
+    reader.Start();
+    EXPECT_EQ(reader.Result(), "env.lan:3128");
+    EXPECT_TRUE(calls().isEmpty());
+  }
+  qputenv("PATH", path);
+  if (httpProxy.isNull()) qunsetenv("http_proxy"); else qputenv("http_proxy", httpProxy);
+  if (upper.isNull()) qunsetenv("HTTP_PROXY"); else qputenv("HTTP_PROXY", upper);
 }
 
 TEST(UpdateDescriptor, Parsing) {
