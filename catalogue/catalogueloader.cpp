@@ -206,7 +206,7 @@ bool TCatalogueLoader::LoadPhase(TPhase phase, const QString& source) {
     }
   }
 
-  // 2. Read the file whole into a scratch table; a malformed file changes nothing.
+  // 2. Read the file whole; a malformed file changes nothing.
   QStringList* list = nullptr;
   switch (phase) {
     case TPhase::Stations: list = &stationNames_; break;
@@ -214,37 +214,18 @@ bool TCatalogueLoader::LoadPhase(TPhase phase, const QString& source) {
     case TPhase::Genres: list = &genreNames_; break;
     case TPhase::Networks: list = &networkNames_; break;
   }
-  // The directory's station file, written by the program in the table's own layout, is
-  // tens of thousands of rows: taken whole, without a scratch table and a copy per row.
-  if (phase == TPhase::Stations && Tuner.Mode == QLatin1String("directory")) {
-    TTableValue<TDataPacket> packet = ReadDataPacketFile(folder + fileName);
-    if (packet.Ok() && SameFields(packet.Value.Fields, working.Fields())) {
-      const int m = int(packet.Value.Rows.size());
-      const QString countText = QString::fromUtf8(p.CountText);
-      list->clear();
-      working.SuspendDisplay();
-      display_.SetProgressMax(kLoadProgressMax);
-      sinceShown_.invalidate();
-      if (m > 0) ShowRowProgress(countText, 1, m, p.Offset);
-      TTableResult loaded = working.Load(working.Fields(), std::move(packet.Value.Rows));
-      if (m > 0) ShowRowProgress(countText, m, m, p.Offset);
-      working.ResumeDisplay();
-      if (!loaded) display_.ShowError(loaded.Error->Text());
-      stationsReadWhole_ = bool(loaded);
-      working.SetReadOnly(true);
-      return bool(loaded);
-    }
-  }
-
   TTableValue<TDataPacket> packet = ReadDataPacketFile(folder + fileName);
   const bool pictures = import && p.PictureFolder;
   // A file already in the table's layout, every row complete, goes into the empty table
   // whole: what a copy row by row would give, without a second table of every row (a
-  // large catalogue would need twice its memory) and without a post per row. Imports
-  // with pictures to copy, older layouts and files with incomplete rows go row by row,
-  // which converts, copies and stops at the first incomplete row with its error.
-  if (packet.Ok() && !pictures && working.State() == TCatalogueTable::TState::Browse && working.Rows().empty() &&
-      SameFields(packet.Value.Fields, working.Fields()) && RowsComplete(packet.Value.Fields, packet.Value.Rows)) {
+  // large catalogue would need twice its memory) and without a post per row. The
+  // directory's station file, written by the program in that layout, is always taken
+  // whole. Imports with pictures to copy, older layouts and files with incomplete rows go
+  // row by row, which converts, copies and stops at the first incomplete row with its error.
+  const bool directoryStations = phase == TPhase::Stations && Tuner.Mode == QLatin1String("directory");
+  if (packet.Ok() && !pictures && SameFields(packet.Value.Fields, working.Fields()) &&
+      (directoryStations || (working.State() == TCatalogueTable::TState::Browse && working.Rows().empty() &&
+                             RowsComplete(packet.Value.Fields, packet.Value.Rows)))) {
     const int m = int(packet.Value.Rows.size());
     const QString countText = QString::fromUtf8(p.CountText);
     list->clear();
