@@ -216,6 +216,17 @@ bool TCatalogueLoader::LoadPhase(TPhase phase, const QString& source) {
   }
   TTableValue<TDataPacket> packet = ReadDataPacketFile(folder + fileName);
   const bool pictures = import && p.PictureFolder;
+  const QString countText = QString::fromUtf8(p.CountText);
+  // Before the rows go in: the list emptied, the table's display held back, the bar at
+  // the phase's start.
+  const auto BeginRows = [&] {
+    list->clear();
+    working.SuspendDisplay();
+    display_.SetProgressMax(kLoadProgressMax);
+    display_.SetProgress(p.Offset);
+    display_.ProcessEvents();
+    sinceShown_.invalidate();
+  };
   // A file already in the table's layout, every row complete, goes into the empty table
   // whole: what a copy row by row would give, without a second table of every row (a
   // large catalogue would need twice its memory) and without a post per row. The
@@ -227,13 +238,7 @@ bool TCatalogueLoader::LoadPhase(TPhase phase, const QString& source) {
       (directoryStations || (working.State() == TCatalogueTable::TState::Browse && working.Rows().empty() &&
                              RowsComplete(packet.Value.Fields, packet.Value.Rows)))) {
     const int m = int(packet.Value.Rows.size());
-    const QString countText = QString::fromUtf8(p.CountText);
-    list->clear();
-    working.SuspendDisplay();
-    display_.SetProgressMax(kLoadProgressMax);
-    display_.SetProgress(p.Offset);
-    display_.ProcessEvents();
-    sinceShown_.invalidate();
+    BeginRows();
     if (m > 0) ShowRowProgress(countText, 1, m, p.Offset);
     if (phase != TPhase::Stations || remote) {
       const int nameColumn = working.FieldIndex(phase == TPhase::Stations ? QStringLiteral("Radio") : QStringLiteral("Name"));
@@ -257,15 +262,9 @@ bool TCatalogueLoader::LoadPhase(TPhase phase, const QString& source) {
   bool sameLayout = false;
   if (result) {
     sameLayout = SameFields(scratch.Fields(), working.Fields());
-    list->clear();
-    working.SuspendDisplay();
-    display_.SetProgressMax(kLoadProgressMax);
-    display_.SetProgress(p.Offset);
-    display_.ProcessEvents();
-    sinceShown_.invalidate();
+    BeginRows();
 
     const int m = scratch.RecordCount();
-    const QString countText = QString::fromUtf8(p.CountText);
     const QString nameField = phase == TPhase::Stations ? QStringLiteral("Radio") : QStringLiteral("Name");
     if (pictures) QDir().mkpath(folder + QLatin1String(p.PictureFolder));
     int n = 1;
