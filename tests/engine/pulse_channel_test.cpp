@@ -24,6 +24,29 @@ namespace {
 using namespace zengine;
 using namespace std::chrono_literals;
 
+// Makes `path` with ffmpeg from `input` (its arguments before the output file), starts the
+// engine on the environment's PulseAudio server and plays the file. 0 on a failure, which
+// is reported.
+Handle PlayMadeFile(const std::string& path, const std::vector<std::string>& input) {
+  std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error"};
+  args.insert(args.end(), input.begin(), input.end());
+  args.push_back(path);
+  if (ztest::Run(args) != 0) {
+    ADD_FAILURE() << "ffmpeg could not make " << path;
+    return 0;
+  }
+  if (!Init(-1, 44100, OutputKind::Pulse)) {
+    ADD_FAILURE() << "the engine does not start: " << ErrorGetCode();
+    return 0;
+  }
+  const Handle h = StreamCreateFile(path);
+  if (h == 0 || !ChannelPlay(h, false)) {
+    ADD_FAILURE() << "the file does not play: " << ErrorGetCode();
+    return 0;
+  }
+  return h;
+}
+
 // The left channel's level and pitch: medians over 100 ms blocks, the pitch from the
 // rising zero crossings.
 struct Capture {
@@ -87,14 +110,9 @@ TEST(PulseChannel, ToneIsHeardAtItsPitchAndFollowsTheVolume) {
   ASSERT_TRUE(daemon.Start(&error)) << error;
   ztest::ScopedEnv env(daemon.ClientEnv());
   ztest::TempFolder dir;
-  const std::string path = dir.File("tone.wav");
-  ASSERT_EQ(ztest::Run({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
-                        "sine=frequency=1000:sample_rate=48000:duration=20", "-ac", "2", path}),
-            0);
-  ASSERT_TRUE(Init(-1, 44100, OutputKind::Pulse)) << ErrorGetCode();
-  const Handle h = StreamCreateFile(path);
+  const Handle h = PlayMadeFile(dir.File("tone.wav"), {"-f", "lavfi", "-i",
+                        "sine=frequency=1000:sample_rate=48000:duration=20", "-ac", "2"});
   ASSERT_NE(h, 0u);
-  ASSERT_TRUE(ChannelPlay(h, false));
   std::this_thread::sleep_for(300ms);
 
   const Capture full = Record(daemon, 3000);
@@ -148,14 +166,9 @@ TEST(PulseChannel, AMuteOrAPauseSilencesWhatIsAlreadyQueued) {
   ASSERT_TRUE(daemon.Start(&error)) << error;
   ztest::ScopedEnv env(daemon.ClientEnv());
   ztest::TempFolder dir;
-  const std::string path = dir.File("tone.wav");
-  ASSERT_EQ(ztest::Run({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
-                        "sine=frequency=1000:sample_rate=44100:duration=30", "-ac", "2", path}),
-            0);
-  ASSERT_TRUE(Init(-1, 44100, OutputKind::Pulse)) << ErrorGetCode();
-  const Handle h = StreamCreateFile(path);
+  const Handle h = PlayMadeFile(dir.File("tone.wav"), {"-f", "lavfi", "-i",
+                        "sine=frequency=1000:sample_rate=44100:duration=30", "-ac", "2"});
   ASSERT_NE(h, 0u);
-  ASSERT_TRUE(ChannelPlay(h, false));
   std::this_thread::sleep_for(500ms);
   // A fresh server's monitor gives nothing for its first second or so: listen until
   // the tone comes.
@@ -192,17 +205,12 @@ TEST(PulseChannel, ASeekIsHeardWithoutTheSoundQueuedBeforeIt) {
   ASSERT_TRUE(daemon.Start(&error)) << error;
   ztest::ScopedEnv env(daemon.ClientEnv());
   ztest::TempFolder dir;
-  const std::string path = dir.File("tone-then-silence.wav");
   // 10 s of tone, then 10 s of silence.
-  ASSERT_EQ(ztest::Run({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+  const Handle h = PlayMadeFile(dir.File("tone-then-silence.wav"), {"-f", "lavfi", "-i",
                         "sine=frequency=1000:sample_rate=44100:duration=10", "-f", "lavfi", "-i",
                         "anullsrc=r=44100:cl=mono:d=10", "-filter_complex", "[0][1]concat=n=2:v=0:a=1",
-                        "-ac", "2", path}),
-            0);
-  ASSERT_TRUE(Init(-1, 44100, OutputKind::Pulse)) << ErrorGetCode();
-  const Handle h = StreamCreateFile(path);
+                        "-ac", "2"});
   ASSERT_NE(h, 0u);
-  ASSERT_TRUE(ChannelPlay(h, false));
   std::this_thread::sleep_for(500ms);
   double playing = 0;
   for (int i = 0; i < 10 && playing < 200.0; ++i) playing = LoudMs(daemon, 400);
