@@ -92,6 +92,9 @@ bool IsInitialised();
 // by the first stream, file or recording that needs them; a program calls this on a
 // worker once its window shows, so that the first stream does not wait for them.
 void PreloadCodecs();
+// The same for the network library (libcurl), which the first stream's connection and
+// the catalogue's downloads open otherwise.
+void PreloadNetwork();
 
 // Name of the running output ("pulse", "null", "null-fast"), empty when not started.
 std::string OutputName();

@@ -1,13 +1,10 @@
-// FFmpeg, opened on first use rather than at start.
+// FFmpeg, opened on first use rather than at start (see lazylibrary.h).
 //
 // The distribution's FFmpeg libraries bring some seventy libraries of their own (video
 // encoders and decoders, image and font libraries, network protocols); loading and
-// relocating them all is most of what a start used to cost before the window could show.
-// So the program does not link FFmpeg: each FFmpeg function the engine calls is defined
-// here with the signature of FFmpeg's own header (the compiler checks it against that
-// declaration), and forwards to the real function, found in the libraries opened on the
-// first call from any thread. PreloadCodecs opens them ahead, off the interface thread,
-// once the window is up, so the first stream does not wait for them.
+// relocating them all was most of what a start cost before the window could show.
+// PreloadCodecs opens them ahead, off the interface thread, once the window is up, so the
+// first stream does not wait for them.
 //
 // A function the engine starts to use is added to the list at the end; until it is, the
 // link fails with its name.
@@ -27,14 +24,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include <dlfcn.h>
-
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
-
 #include "playback/engine/engine.h"
+#include "playback/engine/lazylibrary.h"
 
 namespace {
 
@@ -42,55 +33,25 @@ namespace {
 
 // The libraries by the major version the program was built against, as the linker
 // would have recorded them.
-constexpr std::array<const char*, 4> kLibraries = {
-    ZOVALIS_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR),
-    ZOVALIS_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
-    ZOVALIS_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR),
-    ZOVALIS_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
-};
-
-std::array<void*, kLibraries.size()> g_handles{};
-std::once_flag g_opened;
-
-void OpenLibraries() {
-  std::call_once(g_opened, [] {
-    for (size_t i = 0; i < kLibraries.size(); ++i) {
-      g_handles[i] = dlopen(kLibraries[i], RTLD_NOW | RTLD_LOCAL);
-      if (!g_handles[i]) {
-        // As when the loader cannot find a library at start: the program cannot play.
-        std::fprintf(stderr, "zovalis: %s\n", dlerror());
-        std::abort();
-      }
-    }
+zengine::LazyLibraries& Ffmpeg() {
+  static zengine::LazyLibraries libraries("FFmpeg", {
+      ZOVALIS_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR),
+      ZOVALIS_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
+      ZOVALIS_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR),
+      ZOVALIS_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
   });
-}
-
-// The address of FFmpeg's own function `name`. Looked up in the libraries' own scopes,
-// never the program's, where `name` is the forwarding function below.
-void* Resolve(const char* name) {
-  OpenLibraries();
-  for (void* handle : g_handles) {
-    if (void* f = dlsym(handle, name)) return f;
-  }
-  std::fprintf(stderr, "zovalis: FFmpeg has no function %s\n", name);
-  std::abort();
+  return libraries;
 }
 
 }  // namespace
 
 namespace zengine {
 
-void PreloadCodecs() { OpenLibraries(); }
+void PreloadCodecs() { Ffmpeg().Open(); }
 
 }  // namespace zengine
 
-// Defines FFmpeg's function `name` (return type `ret`, parameters `params`) as a call of
-// the real one with `args`; the address is looked up once.
-#define ZOVALIS_FFMPEG_CALL(ret, name, params, args)                                   \
-  extern "C" ret name params {                                                          \
-    static const auto real = reinterpret_cast<decltype(&name)>(Resolve(#name));         \
-    return real args;                                                                   \
-  }
+#define ZOVALIS_FFMPEG_CALL(ret, name, params, args) ZOVALIS_LAZY_CALL(Ffmpeg(), ret, name, params, args)
 
 ZOVALIS_FFMPEG_CALL(AVAudioFifo *, av_audio_fifo_alloc, (enum AVSampleFormat sample_fmt, int channels, int nb_samples), (sample_fmt, channels, nb_samples))
 ZOVALIS_FFMPEG_CALL(void, av_audio_fifo_free, (AVAudioFifo *af), (af))
