@@ -28,7 +28,6 @@ TEngineStart StartEngine(zengine::OutputKind kind) {
 }
 
 void LoadCodecPlugins() {
-  zengine::PreloadNetwork();
   zengine::PreloadCodecs();
   for (const char* plugin : {"wma", "aac", "ac3", "cd"}) zengine::PluginLoad(plugin);
   const zengine::CodecReport report = zengine::GetCodecReport();

@@ -20,9 +20,9 @@ bool EngineVersionMatches(uint32_t version);
 // the first failing step. The codec plug-ins are loaded apart (LoadCodecPlugins).
 TEngineStart StartEngine(zengine::OutputKind kind);
 
-// Opens the network and codec libraries and loads the codec plug-ins; their results are
-// not checked (a missing codec only makes its streams fail later; the missing ones are
-// reported on stderr). The libraries are most of what a start would cost, so the program runs this
+// Opens the codec libraries and loads the codec plug-ins; their results are not checked
+// (a missing codec only makes its streams fail later; the missing ones are reported on
+// stderr). The libraries are most of what a start would cost, so the program runs this
 // on a worker once its window shows; any thread.
 void LoadCodecPlugins();
 

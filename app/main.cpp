@@ -46,6 +46,11 @@ int main(int argc, char* argv[]) {
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   ChooseEventLoop();
   QApplication app(argc, argv);
+  // The network library opens on a worker meanwhile: the catalogue's update check may
+  // need it before the window shows, and opening it there would hold the start back.
+  // (Opened before the application object, it would hold back the loading of Qt's own
+  // plug-ins instead.)
+  std::jthread network(zengine::PreloadNetwork);
   QApplication::setApplicationName(QStringLiteral("Zovalis"));
   QApplication::setApplicationDisplayName(QStringLiteral("Zovalis"));
   InstallFontSubstitutes();

@@ -73,19 +73,26 @@ struct THttpClient::CurlHandles {
   }
 };
 
-THttpClient::THttpClient() : curl_(std::make_unique<CurlHandles>()) {
+THttpClient::THttpClient() = default;
+
+THttpClient::~THttpClient() = default;
+
+// The handles are made by the first request, not with the client: libcurl is opened on
+// first use, and a program that makes no request does not wait for it at start.
+void THttpClient::MakeHandles() {
+  if (curl_) return;
   GlobalInit();
+  curl_ = std::make_unique<CurlHandles>();
   curl_->Easy = curl_easy_init();
   curl_->Multi = curl_multi_init();
   curl_->Headers = curl_slist_append(nullptr, "Accept: text/html, */*");
   // One easy handle for every request keeps the cookies (and connections) between them.
-  curl_easy_setopt(curl_->Easy, CURLOPT_COOKIEFILE, "");
+  if (curl_->Easy) curl_easy_setopt(curl_->Easy, CURLOPT_COOKIEFILE, "");
 }
-
-THttpClient::~THttpClient() = default;
 
 THttpResult THttpClient::Perform(const QString& url, bool head, std::FILE* out, QByteArray* buffer) {
   THttpResult result;
+  MakeHandles();
   CURL* easy = curl_->Easy;
   if (!easy || !curl_->Multi) {
     result.Error = QStringLiteral("client HTTP indisponible");

@@ -87,6 +87,7 @@ class THttpClient {
   bool DownloadIfNewer(const QString& url, const QString& target);
 
  private:
+  void MakeHandles();
   THttpResult Perform(const QString& url, bool head, std::FILE* out, QByteArray* buffer = nullptr);
 
   struct CurlHandles;

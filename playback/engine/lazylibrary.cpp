@@ -13,7 +13,7 @@ LazyLibraries::LazyLibraries(const char* what, std::initializer_list<const char*
 void LazyLibraries::Open() {
   std::call_once(opened_, [this] {
     for (const char* soname : sonames_) {
-      void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+      void* handle = dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
       if (!handle) {
         std::fprintf(stderr, "zovalis: %s\n", dlerror());
         std::abort();
