@@ -1,7 +1,6 @@
 #include "playback/engine/cd/cdtracktoc.h"
 
 #include <cdio/cdio.h>
-#include <cdio/logging.h>
 
 namespace zengine {
 
@@ -32,8 +31,7 @@ const CdTocTrack* CdToc::Find(int number) const {
 }
 
 CdIo_t* OpenCdDrive(const std::string& drive) {
-  // libcdio's notes (a short pregap, an image quirk) are not errors: keep stderr quiet.
-  cdio_loglevel_default = CDIO_LOG_ERROR;
+  QuietCdio();
   const bool image = drive.size() > 4 && drive.compare(drive.size() - 4, 4, ".cue") == 0;
   return cdio_open(drive.c_str(), image ? DRIVER_BINCUE : DRIVER_DEVICE);
 }

@@ -28,6 +28,10 @@ struct CdToc {
   const CdTocTrack* Find(int number) const;
 };
 
+// From now on libcdio writes only its errors to stderr: its notes (a short pregap, an
+// image quirk) are not errors.
+void QuietCdio();
+
 // Opens a drive: a path ending in ".cue" is a BIN/CUE image, anything else a device.
 // nullptr when it cannot be opened. Free with cdio_destroy.
 CdIo_t* OpenCdDrive(const std::string& drive);
