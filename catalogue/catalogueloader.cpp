@@ -46,13 +46,15 @@ bool SameFields(const TFieldList& a, const TFieldList& b) {
 
 // Whether every row has a value in each required field (a row without one cannot be
 // posted).
-bool RowsComplete(const TFieldList& fields, const std::vector<TRow>& rows) {
+bool RowsComplete(const TFieldList& fields, const TRowStore& rows) {
   std::vector<size_t> required;
   for (int i = 0; i < fields.size(); ++i)
     if (fields[i].Required) required.push_back(size_t(i));
-  for (const TRow& row : rows)
-    for (size_t c : required)
-      if (c >= row.size() || !row[c].HasValue) return false;
+  for (size_t c : required) {
+    if (c >= rows.ColumnCount()) return rows.empty();
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (!rows.HasValue(r, c)) return false;
+  }
   return true;
 }
 
@@ -243,7 +245,7 @@ bool TCatalogueLoader::LoadPhase(TPhase phase, const QString& source) {
     if (phase != TPhase::Stations || remote) {
       const int nameColumn = working.FieldIndex(phase == TPhase::Stations ? QStringLiteral("Radio") : QStringLiteral("Name"));
       list->reserve(m);
-      for (const TRow& row : packet.Value.Rows) list->append(row[size_t(nameColumn)].Text);
+      for (size_t r = 0; r < packet.Value.Rows.size(); ++r) list->append(packet.Value.Rows.Text(r, size_t(nameColumn)));
     }
     TTableResult loaded = working.Load(working.Fields(), std::move(packet.Value.Rows));
     if (m > 0) ShowRowProgress(countText, m, m, p.Offset);

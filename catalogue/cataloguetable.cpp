@@ -53,14 +53,21 @@ void TCatalogueTable::SetIgnoreCase(bool on) {
 TTableResult TCatalogueTable::CreateDataSet() {
   if (fields_.isEmpty())
     return TTableResult::Fail(TTableErrorKind::Definition, QStringLiteral("La table « %1 » n'a aucun champ.").arg(name_));
-  return Load(fields_, {});
+  return Load(fields_, TRowStore(fields_));
 }
 
-TTableResult TCatalogueTable::Load(const TFieldList& fields, std::vector<TRow>&& rows) {
+TTableResult TCatalogueTable::Load(const TFieldList& fields, const std::vector<TRow>& rows) {
+  return Load(fields, TRowStore::FromRows(fields, rows));
+}
+
+TTableResult TCatalogueTable::Load(const TFieldList& fields, TRowStore&& rows) {
   static quint64 generations = 0;
   generation_ = ++generations;
   fields_ = fields;
   rows_ = std::move(rows);
+  // A file without rows gives a store without columns.
+  if (rows_.ColumnCount() != size_t(fields_.size())) rows_ = TRowStore(fields_);
+  rows_.shrink_to_fit();
   pending_.clear();
   readOnly_ = false;
   state_ = TState::Browse;
@@ -84,16 +91,27 @@ TTableResult TCatalogueTable::Load(const TFieldList& fields, std::vector<TRow>&&
   return TTableResult::Success();
 }
 
-const TRow* TCatalogueTable::ViewRow(int pos) const {
-  if (state_ == TState::Inactive) return nullptr;
+int TCatalogueTable::ViewRowNumber(int pos) const {
+  if (state_ == TState::Inactive) return -1;
   EnsureView();
-  if (pos < 0 || pos >= int(view_.size())) return nullptr;
-  return &rows_[size_t(view_[size_t(pos)])];
+  if (pos < 0 || pos >= int(view_.size())) return -1;
+  return view_[size_t(pos)];
+}
+
+std::optional<TRow> TCatalogueTable::ViewRow(int pos) const {
+  const int row = ViewRowNumber(pos);
+  if (row < 0) return std::nullopt;
+  return rows_.Row(size_t(row));
+}
+
+TCell TCatalogueTable::ViewCell(int pos, int field) const {
+  const int row = ViewRowNumber(pos);
+  if (row < 0 || field < 0 || field >= fields_.size()) return TCell{};
+  return rows_.Cell(size_t(row), size_t(field));
 }
 
 void TCatalogueTable::Close() {
   rows_.clear();
-  rows_.shrink_to_fit();
   pending_.clear();
   state_ = TState::Inactive;
   RowsReplaced();
@@ -142,10 +160,10 @@ TTableResult TCatalogueTable::Append() {
 TTableResult TCatalogueTable::Edit() {
   if (TTableResult r = CheckWritable(); !r) return r;
   if (state_ == TState::Insert || state_ == TState::Edit) return TTableResult::Success();
-  const TRow* row = CurrentRow();
+  std::optional<TRow> row = CurrentRow();
   if (!row)
     return TTableResult::Fail(TTableErrorKind::NoCurrentRow, QStringLiteral("La table « %1 » est vide.").arg(name_));
-  pending_ = *row;
+  pending_ = std::move(*row);
   state_ = TState::Edit;
   Notify(TChange::State);
   return TTableResult::Success();
@@ -162,11 +180,11 @@ TTableResult TCatalogueTable::Post() {
   // The view stays dirty during a load (thousands of appends): no rebuild here.
   if (!viewDirty_) posHint_ = std::max(curPos_, 0);
   if (state_ == TState::Insert) {
-    rows_.push_back(std::move(pending_));
+    rows_.Append(pending_);
     curRow_ = int(rows_.size()) - 1;
     RowsReplaced();  // appends come by the thousand in a load: nothing is kept up to date
   } else {
-    rows_[size_t(curRow_)] = std::move(pending_);
+    rows_.Set(size_t(curRow_), pending_);
     RowEdited(curRow_);
   }
   pending_.clear();
@@ -192,7 +210,7 @@ TTableResult TCatalogueTable::Delete() {
   if (curRow_ < 0)
     return TTableResult::Fail(TTableErrorKind::NoCurrentRow, QStringLiteral("La table « %1 » est vide.").arg(name_));
   const int deleted = curRow_;
-  rows_.erase(rows_.begin() + curRow_);
+  rows_.Erase(size_t(curRow_));
   posHint_ = curPos_;
   curRow_ = -1;  // the row at the same position becomes current
   RowDeleted(deleted);
@@ -214,11 +232,20 @@ TTableValue<int> TCatalogueTable::Column(const QString& field) const {
   return v;
 }
 
-const TRow* TCatalogueTable::CurrentRow() const {
-  if (state_ == TState::Insert || state_ == TState::Edit) return &pending_;
-  if (state_ == TState::Inactive) return nullptr;
+std::optional<TRow> TCatalogueTable::CurrentRow() const {
+  if (state_ == TState::Insert || state_ == TState::Edit) return pending_;
+  if (state_ == TState::Inactive) return std::nullopt;
   EnsureView();
-  return curRow_ >= 0 ? &rows_[size_t(curRow_)] : nullptr;
+  if (curRow_ < 0) return std::nullopt;
+  return rows_.Row(size_t(curRow_));
+}
+
+TCell TCatalogueTable::CurrentCell(int column) const {
+  if (state_ == TState::Insert || state_ == TState::Edit) return pending_[size_t(column)];
+  if (state_ == TState::Inactive) return TCell{};
+  EnsureView();
+  if (curRow_ < 0) return TCell{};
+  return rows_.Cell(size_t(curRow_), size_t(column));
 }
 
 TTableResult TCatalogueTable::SetFieldText(const QString& field, const QString& text) {
@@ -259,9 +286,23 @@ int TCatalogueTable::FindRow(const QString& field, const QString& value, Qt::Cas
   const int col = FieldIndex(field);
   if (col < 0) return -1;
   const bool integer = fields_[col].Type == TFieldType::Integer;
+  if (!integer && cs == Qt::CaseSensitive) {
+    // The stored bytes against the value's, without a text per row.
+    TRowStore one(TFieldList{fields_[col]});
+    one.Append(TRow{TCell{value, 0, !value.isEmpty()}});
+    const std::string_view wanted = one.Utf8(0, 0);
+    for (size_t r = 0; r < rows_.size(); ++r)
+      if (rows_.Utf8(r, size_t(col)) == wanted) return int(r);
+    return -1;
+  }
+  QString text;
   for (size_t r = 0; r < rows_.size(); ++r) {
-    const TCell& cell = rows_[r][size_t(col)];
-    const QString text = !cell.HasValue ? QString() : integer ? QString::number(cell.Int) : cell.Text;
+    text.clear();
+    if (integer) {
+      if (rows_.HasValue(r, size_t(col))) text.setNum(rows_.Int(r, size_t(col)));
+    } else {
+      rows_.AppendText(r, size_t(col), text);
+    }
     if (text.compare(value, cs) == 0) return int(r);
   }
   return -1;
@@ -270,9 +311,9 @@ int TCatalogueTable::FindRow(const QString& field, const QString& value, Qt::Cas
 QString TCatalogueTable::RowText(int row, const QString& field) const {
   const int col = FieldIndex(field);
   if (col < 0 || row < 0 || size_t(row) >= rows_.size()) return QString();
-  const TCell& cell = rows_[size_t(row)][size_t(col)];
-  if (!cell.HasValue) return QString();
-  return fields_[col].Type == TFieldType::Integer ? QString::number(cell.Int) : cell.Text;
+  if (!rows_.HasValue(size_t(row), size_t(col))) return QString();
+  return fields_[col].Type == TFieldType::Integer ? QString::number(rows_.Int(size_t(row), size_t(col)))
+                                                  : rows_.Text(size_t(row), size_t(col));
 }
 
 TTableResult TCatalogueTable::UpdateRow(int row, const std::vector<std::pair<QString, QString>>& values) {
@@ -282,13 +323,13 @@ TTableResult TCatalogueTable::UpdateRow(int row, const std::vector<std::pair<QSt
                               QStringLiteral("La table « %1 » a une ligne en cours d'édition.").arg(name_));
   if (row < 0 || size_t(row) >= rows_.size())
     return TTableResult::Fail(TTableErrorKind::NoCurrentRow, QStringLiteral("La table « %1 » est vide.").arg(name_));
-  TRow updated = rows_[size_t(row)];
+  TRow updated = rows_.Row(size_t(row));
   for (const auto& [field, text] : values) {
     const TTableValue<int> col = Column(field);
     if (!col.Ok()) return TTableResult{col.Error, false};
     if (TTableResult r = CellFromText(fields_[col.Value], text, updated[size_t(col.Value)]); !r) return r;
   }
-  rows_[size_t(row)] = std::move(updated);
+  rows_.Set(size_t(row), updated);
   RowEdited(row);
   Notify(TChange::Record);
   return TTableResult::Success();
@@ -305,9 +346,7 @@ TTableValue<QString> TCatalogueTable::FieldText(const QString& field) const {
     v.Error = col.Error;
     return v;
   }
-  const TRow* row = CurrentRow();
-  if (!row) return v;
-  const TCell& cell = (*row)[size_t(col.Value)];
+  const TCell cell = CurrentCell(col.Value);
   if (!cell.HasValue) return v;
   v.Value = fields_[col.Value].Type == TFieldType::Integer ? QString::number(cell.Int) : cell.Text;
   return v;
@@ -336,8 +375,7 @@ TTableValue<bool> TCatalogueTable::FieldHasValue(const QString& field) const {
     v.Error = col.Error;
     return v;
   }
-  const TRow* row = CurrentRow();
-  v.Value = row && (*row)[size_t(col.Value)].HasValue;
+  v.Value = CurrentCell(col.Value).HasValue;
   return v;
 }
 
@@ -386,8 +424,8 @@ void TCatalogueTable::RowsReplaced() {
   columnTexts_.clear();
 }
 
-QString TCatalogueTable::MappedText(const TCell& cell, TFold fold) {
-  return cell.HasValue ? FoldText(cell.Text, fold) : QString();
+QString TCatalogueTable::MappedText(int row, int column, TFold fold) const {
+  return FoldText(rows_.Text(size_t(row), size_t(column)), fold);
 }
 
 void TCatalogueTable::RowEdited(int row) {
@@ -396,7 +434,7 @@ void TCatalogueTable::RowEdited(int row) {
   for (auto& e : columnTexts_) {
     TColumnText& t = e->Text;
     const qsizetype start = t.Starts[size_t(row)], length = t.Starts[size_t(row) + 1] - start;
-    const QString mapped = MappedText(rows_[size_t(row)][size_t(e->Column)], e->Fold);
+    const QString mapped = MappedText(row, e->Column, e->Fold);
     t.Text.replace(start, length, mapped);
     const qsizetype delta = mapped.size() - length;
     for (size_t r = size_t(row) + 1; r < t.Starts.size(); ++r) t.Starts[r] += delta;
@@ -448,10 +486,7 @@ const TColumnIndex* TCatalogueTable::ColumnIndex(int column, TFold fold) const {
   if (integer) {
     // Values as the filter reads them: a missing value is 0.
     std::vector<std::pair<qint32, int>> keyed(rows_.size());
-    for (size_t r = 0; r < rows_.size(); ++r) {
-      const TCell& c = rows_[r][col];
-      keyed[r] = {c.HasValue ? c.Int : 0, int(r)};
-    }
+    for (size_t r = 0; r < rows_.size(); ++r) keyed[r] = {rows_.Int(r, col), int(r)};
     std::sort(keyed.begin(), keyed.end());
     entry->Index.Ints.resize(keyed.size());
     for (size_t i = 0; i < keyed.size(); ++i) {
@@ -459,11 +494,9 @@ const TColumnIndex* TCatalogueTable::ColumnIndex(int column, TFold fold) const {
       order[i] = keyed[i].second;
     }
   } else {
-    // A missing text sorts as the empty text, first.
-    auto key = [&](int r) {
-      const TCell& c = rows_[size_t(r)][col];
-      return c.HasValue ? QStringView(c.Text) : QStringView();
-    };
+    // A missing text sorts as the empty text, first. The texts are read laid out.
+    const TColumnText* texts = ColumnText(column, TFold::None);
+    auto key = [&](int r) { return ColumnView(*texts, r); };
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return CompareText(key(a), fold, key(b), fold) < 0; });
   }
@@ -790,7 +823,7 @@ TTableResult TCatalogueTable::CopyCatalogueRow(const TCatalogueTable& scratch) {
     }
     copyFrom_ = scratch.generation_;
   }
-  const TRow* source = scratch.CurrentRow();
+  const std::optional<TRow> source = scratch.CurrentRow();
   for (int i = 0; i < fields_.size(); ++i) {
     const int from = copyMap_[size_t(i)];
     if (from == -1) continue;

@@ -12,11 +12,13 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "catalogue/fielddef.h"
 #include "catalogue/filternode.h"
 #include "catalogue/roworder.h"
+#include "catalogue/rowstore.h"
 #include "catalogue/tableerror.h"
 
 class TCatalogueTable : public QObject, private TFilterRows {
@@ -144,8 +146,12 @@ class TCatalogueTable : public QObject, private TFilterRows {
   TTableResult CopyCatalogueRow(const TCatalogueTable& scratch);
 
   // The row at `pos` (from 0) of the rows passing the filter, in the current order, without
-  // moving the current row (grids read this); nullptr outside 0 .. RecordCount() - 1.
-  const TRow* ViewRow(int pos) const;
+  // moving the current row (grids read this); none outside 0 .. RecordCount() - 1.
+  std::optional<TRow> ViewRow(int pos) const;
+  // One cell of that row (no value outside the rows or fields).
+  TCell ViewCell(int pos, int field) const;
+  // Its place in Rows(); -1 outside the rows.
+  int ViewRowNumber(int pos) const;
 
   // ---- Posted rows by their place in Rows() (insertion order), read and written without
   // moving the current row or touching the filter and order: looking a station up by name,
@@ -161,9 +167,11 @@ class TCatalogueTable : public QObject, private TFilterRows {
 
   // ---- Bulk access for the file reader and writer.
   // The posted rows in insertion order.
-  const std::vector<TRow>& Rows() const { return rows_; }
-  // Replaces definition and rows and opens the table, first row current.
-  TTableResult Load(const TFieldList& fields, std::vector<TRow>&& rows);
+  const TRowStore& Rows() const { return rows_; }
+  // Replaces definition and rows and opens the table, first row current. The store's
+  // columns follow `fields`.
+  TTableResult Load(const TFieldList& fields, TRowStore&& rows);
+  TTableResult Load(const TFieldList& fields, const std::vector<TRow>& rows);
 
  Q_SIGNALS:
   void DataChange(TCatalogueTable::TChange change);
@@ -176,7 +184,9 @@ class TCatalogueTable : public QObject, private TFilterRows {
   // `text` as a cell of field `def`: an integer field needs an integer (or nothing), a
   // text is cut to the field's width and kept to what a catalogue file can carry.
   static TTableResult CellFromText(const TFieldDef& def, const QString& text, TCell& cell);
-  const TRow* CurrentRow() const;
+  // The current row (the pending row in insert or edit state), or one of its cells.
+  std::optional<TRow> CurrentRow() const;
+  TCell CurrentCell(int column) const;
   void EnsureView() const;
   void InvalidateOrder();
   void InvalidateView();
@@ -187,10 +197,10 @@ class TCatalogueTable : public QObject, private TFilterRows {
   void RowsReplaced();
   void RowEdited(int row);
   void RowDeleted(int row);
-  // The text of `cell` mapped by `fold`, as laid out in a TColumnText.
-  static QString MappedText(const TCell& cell, TFold fold);
+  // The text of posted row `row` in `column` mapped by `fold`, as laid out in a TColumnText.
+  QString MappedText(int row, int column, TFold fold) const;
   // TFilterRows
-  const std::vector<TRow>& FilterRows() const override { return rows_; }
+  const TRowStore& FilterRows() const override { return rows_; }
   const TColumnIndex* ColumnIndex(int column, TFold fold) const override;
   const TColumnText* ColumnText(int column, TFold fold) const override;
   TTableResult ReparseFilter();
@@ -207,7 +217,7 @@ class TCatalogueTable : public QObject, private TFilterRows {
   bool readOnly_ = false;
   TState state_ = TState::Inactive;
 
-  std::vector<TRow> rows_;  // posted rows, insertion order
+  TRowStore rows_;          // posted rows, insertion order
   TRow pending_;            // the row being inserted or edited
 
   QString filterText_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <vector>
 
@@ -11,3 +12,9 @@ struct TColumnText {
   QString Text;
   std::vector<qsizetype> Starts;  // one per row, plus the end
 };
+
+// Row `row`'s text in `column`.
+inline QStringView ColumnView(const TColumnText& column, int row) {
+  const qsizetype start = column.Starts[size_t(row)];
+  return QStringView(column.Text).sliced(start, column.Starts[size_t(row) + 1] - start);
+}

@@ -11,7 +11,6 @@
 #include <iterator>
 #include <optional>
 #include <thread>
-#include <unordered_map>
 
 #include "common/boundedread.h"
 
@@ -112,6 +111,7 @@ class TPacketParser {
       if (xml_.isStartElement()) return Error(QStringLiteral("contenu après DATAPACKET"));
     }
     if (xml_.hasError()) return Error(xml_.errorString());
+    FlushLast();
     TTableValue<TDataPacket> r;
     r.Value = std::move(packet_);
     return r;
@@ -182,9 +182,11 @@ class TPacketParser {
   }
 
   bool ReadRows() {
+    if (packet_.Rows.empty() && !haveLast_) packet_.Rows = TRowStore(packet_.Fields);
+    TRow row(size_t(packet_.Fields.size()));
     while (NextChild()) {
       if (xml_.name() != u"ROW") return Set(QStringLiteral("élément « %1 » inattendu dans ROWDATA").arg(xml_.name().toString()));
-      TRow row(size_t(packet_.Fields.size()));
+      std::fill(row.begin(), row.end(), TCell{});
       int rowState = 0;
       int hint = 0;
       // Read through a const list: iterating the returned list itself would copy every
@@ -220,40 +222,29 @@ class TPacketParser {
           row[size_t(col)] = TCell{QString(), v, true};
         } else {
           const QStringView kept = CutToWidth(value, f.Width);
-          if (!kept.isEmpty()) row[size_t(col)] = TCell{Intern(col, kept), 0, true};
+          if (!kept.isEmpty()) row[size_t(col)] = TCell{kept.toString(), 0, true};
         }
       }
       xml_.skipCurrentElement();
       if (rowState & RowDeleted) continue;
-      if ((rowState & RowModified) && !packet_.Rows.empty()) {
-        TRow& before = packet_.Rows.back();
+      if ((rowState & RowModified) && haveLast_) {
         for (size_t i = 0; i < row.size(); ++i)
-          if (row[i].HasValue) before[i] = std::move(row[i]);
+          if (row[i].HasValue) last_[i] = std::move(row[i]);
         continue;
       }
-      packet_.Rows.push_back(std::move(row));
+      // The row before is complete once a row that is not its change follows.
+      FlushLast();
+      std::swap(last_, row);
+      row.resize(last_.size());
+      haveLast_ = true;
     }
     if (xml_.hasError()) return Set(xml_.errorString());
     return true;
   }
 
-  // Genres, countries, networks, stream types repeat across thousands of rows: rows
-  // share one copy of each such text. A column stops sharing once it has shown many
-  // distinct values (names, addresses), so the pool stays small.
-  QString Intern(int col, QStringView value) {
-    if (pools_.size() <= size_t(col)) pools_.resize(size_t(col) + 1);
-    TPool& pool = pools_[size_t(col)];
-    if (pool.Closed) return value.toString();
-    const auto it = pool.Texts.find(value);
-    if (it != pool.Texts.end()) return it->second;
-    if (pool.Texts.size() >= MaxPooled) {
-      pool.Closed = true;
-      pool.Texts.clear();
-      return value.toString();
-    }
-    QString text = value.toString();
-    pool.Texts.emplace(QStringView(text), text);  // the key views the value's shared data
-    return text;
+  void FlushLast() {
+    if (haveLast_) packet_.Rows.Append(last_);
+    haveLast_ = false;
   }
 
   bool Set(const QString& message) {
@@ -261,19 +252,11 @@ class TPacketParser {
     return false;
   }
 
-  struct TViewHash {
-    size_t operator()(QStringView v) const { return qHash(v); }
-  };
-  struct TPool {
-    std::unordered_map<QStringView, QString, TViewHash> Texts;
-    bool Closed = false;
-  };
-  static constexpr size_t MaxPooled = 2048;
-
   QBuffer bytes_;
   QXmlStreamReader xml_;
-  std::vector<TPool> pools_;
   TDataPacket packet_;
+  TRow last_;  // the last row read, which a modified row after it changes
+  bool haveLast_ = false;
   QString message_;
 };
 
@@ -362,15 +345,10 @@ std::optional<TDataPacket> ReadInParts(const QByteArray& bytes) {
   readPart(0);
   for (std::thread& t : threads) t.join();
 
-  size_t total = 0;
-  for (const TTableValue<TDataPacket>& r : results) {
+  for (const TTableValue<TDataPacket>& r : results)
     if (!r.Ok()) return std::nullopt;
-    total += r.Value.Rows.size();
-  }
   TDataPacket packet = std::move(results[0].Value);
-  packet.Rows.reserve(total);
-  for (size_t i = 1; i < results.size(); ++i)
-    std::move(results[i].Value.Rows.begin(), results[i].Value.Rows.end(), std::back_inserter(packet.Rows));
+  for (size_t i = 1; i < results.size(); ++i) packet.Rows.AppendAll(std::move(results[i].Value.Rows));
   return packet;
 }
 

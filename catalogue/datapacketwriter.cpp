@@ -21,7 +21,7 @@ QString XmlSafeText(const QString& text) {
   return safe;
 }
 
-bool WriteDataPacket(QIODevice& device, const TFieldList& fields, const std::vector<TRow>& rows) {
+bool WriteDataPacket(QIODevice& device, const TFieldList& fields, const TRowStore& rows) {
   QXmlStreamWriter xml(&device);
   xml.setAutoFormatting(true);
   xml.setAutoFormattingIndent(1);
@@ -45,12 +45,18 @@ bool WriteDataPacket(QIODevice& device, const TFieldList& fields, const std::vec
   xml.writeEmptyElement(QStringLiteral("PARAMS"));
   xml.writeEndElement();  // METADATA
   xml.writeStartElement(QStringLiteral("ROWDATA"));
-  for (const TRow& row : rows) {
+  QString text;
+  for (size_t r = 0; r < rows.size(); ++r) {
     xml.writeEmptyElement(QStringLiteral("ROW"));
-    for (int i = 0; i < fields.size(); ++i) {
-      const TCell& c = row[size_t(i)];
-      if (!c.HasValue) continue;
-      xml.writeAttribute(fields[i].Name, fields[i].Type == TFieldType::Integer ? QString::number(c.Int) : c.Text);
+    for (int i = 0; i < fields.size() && size_t(i) < rows.ColumnCount(); ++i) {
+      if (!rows.HasValue(r, size_t(i))) continue;
+      text.clear();
+      if (fields[i].Type == TFieldType::Integer) {
+        text.setNum(rows.Int(r, size_t(i)));
+      } else {
+        rows.AppendText(r, size_t(i), text);
+      }
+      xml.writeAttribute(fields[i].Name, text);
     }
   }
   xml.writeEndElement();  // ROWDATA
@@ -59,7 +65,7 @@ bool WriteDataPacket(QIODevice& device, const TFieldList& fields, const std::vec
   return !xml.hasError();
 }
 
-TTableResult WriteDataPacketFile(const QString& path, const TFieldList& fields, const std::vector<TRow>& rows) {
+TTableResult WriteDataPacketFile(const QString& path, const TFieldList& fields, const TRowStore& rows) {
   // QSaveFile writes "<path>.XXXXXX" beside the target, syncs it and renames it over the
   // target on commit; until then the old file stays whole, even if the process dies.
   QSaveFile file(path);

@@ -7,9 +7,8 @@
 #include <QIODevice>
 #include <QString>
 
-#include <vector>
-
 #include "catalogue/fielddef.h"
+#include "catalogue/rowstore.h"
 #include "catalogue/tableerror.h"
 
 // `text` without the characters XML 1.0 cannot carry (control characters other than
@@ -18,8 +17,8 @@
 QString XmlSafeText(const QString& text);
 
 // Writes the packet to an open device. False when a text could not be written.
-bool WriteDataPacket(QIODevice& device, const TFieldList& fields, const std::vector<TRow>& rows);
+bool WriteDataPacket(QIODevice& device, const TFieldList& fields, const TRowStore& rows);
 
 // Writes the packet to `path` atomically: a temporary file in the same folder is written,
 // flushed to disk and renamed over `path`. On failure the old file is untouched.
-TTableResult WriteDataPacketFile(const QString& path, const TFieldList& fields, const std::vector<TRow>& rows);
+TTableResult WriteDataPacketFile(const QString& path, const TFieldList& fields, const TRowStore& rows);

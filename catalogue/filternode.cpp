@@ -2,32 +2,42 @@
 
 #include <algorithm>
 
+#include "catalogue/roworder.h"
+
+const TColumnText* TPlainFilterRows::ColumnText(int column, TFold fold) const {
+  if (column < 0 || size_t(column) >= rows_.ColumnCount() || rows_.IntegerColumn(size_t(column))) return nullptr;
+  for (const TEntry& e : texts_)
+    if (e.Column == column && e.Fold == fold) return &e.Text;
+  texts_.push_back(TEntry{column, fold, LayOutColumn(rows_, column, fold)});
+  return &texts_.back().Text;
+}
+
 void TFilterNode::Select(const TFilterRows& rows, TRowMarks& marks) const {
-  const std::vector<TRow>& all = rows.FilterRows();
-  marks.resize(all.size());
-  for (size_t r = 0; r < all.size(); ++r) marks[r] = accept(all[r]) ? 1 : 0;
+  const size_t n = rows.FilterRows().size();
+  marks.resize(n);
+  for (size_t r = 0; r < n; ++r) marks[r] = accept(rows, r) ? 1 : 0;
 }
 
 namespace {
 
 // Clears the marks of the rows that fail `node`, testing only the rows still marked.
 void Refine(const TFilterNode& node, const TFilterRows& rows, TRowMarks& marks) {
-  const std::vector<TRow>& all = rows.FilterRows();
   for (size_t r = 0; r < marks.size(); ++r)
-    if (marks[r] && !node.accept(all[r])) marks[r] = 0;
+    if (marks[r] && !node.accept(rows, r)) marks[r] = 0;
 }
 
 // Marks the rows that pass `node`, testing only the rows not marked yet.
 void Extend(const TFilterNode& node, const TFilterRows& rows, TRowMarks& marks) {
-  const std::vector<TRow>& all = rows.FilterRows();
   for (size_t r = 0; r < marks.size(); ++r)
-    if (!marks[r] && node.accept(all[r])) marks[r] = 1;
+    if (!marks[r] && node.accept(rows, r)) marks[r] = 1;
 }
 
 class TAndNode : public TFilterNode {
  public:
   TAndNode(TFilterNodePtr l, TFilterNodePtr r) : l_(std::move(l)), r_(std::move(r)) {}
-  bool accept(const TRow& row) const override { return l_->accept(row) && r_->accept(row); }
+  bool accept(const TFilterRows& rows, size_t row) const override {
+    return l_->accept(rows, row) && r_->accept(rows, row);
+  }
   // The indexed side first; the other side then only tests the rows that passed it.
   void Select(const TFilterRows& rows, TRowMarks& marks) const override {
     const bool swap = !l_->Indexed(rows) && r_->Indexed(rows);
@@ -48,7 +58,9 @@ class TAndNode : public TFilterNode {
 class TOrNode : public TFilterNode {
  public:
   TOrNode(TFilterNodePtr l, TFilterNodePtr r) : l_(std::move(l)), r_(std::move(r)) {}
-  bool accept(const TRow& row) const override { return l_->accept(row) || r_->accept(row); }
+  bool accept(const TFilterRows& rows, size_t row) const override {
+    return l_->accept(rows, row) || r_->accept(rows, row);
+  }
   // The indexed side first; the other side then only tests the rows that failed it.
   void Select(const TFilterRows& rows, TRowMarks& marks) const override {
     const bool swap = !l_->Indexed(rows) && r_->Indexed(rows);
@@ -69,7 +81,7 @@ class TOrNode : public TFilterNode {
 class TNotNode : public TFilterNode {
  public:
   explicit TNotNode(TFilterNodePtr inner) : inner_(std::move(inner)) {}
-  bool accept(const TRow& row) const override { return !inner_->accept(row); }
+  bool accept(const TFilterRows& rows, size_t row) const override { return !inner_->accept(rows, row); }
   void Select(const TFilterRows& rows, TRowMarks& marks) const override {
     inner_->Select(rows, marks);
     for (quint8& m : marks) m ^= 1;
@@ -148,8 +160,8 @@ class TNumericCompare : public TFilterNode {
  public:
   TNumericCompare(TFilterOperand l, TFilterOp op, TFilterOperand r)
       : l_(std::move(l)), r_(std::move(r)), op_(op), side_(FieldAgainstConstant(l_, r_, op_)) {}
-  bool accept(const TRow& row) const override {
-    const qint64 a = Value(l_, row), b = Value(r_, row);
+  bool accept(const TFilterRows& rows, size_t row) const override {
+    const qint64 a = Value(l_, rows.FilterRows(), row), b = Value(r_, rows.FilterRows(), row);
     return Holds(a < b ? -1 : (a > b ? 1 : 0), op_);
   }
   void Select(const TFilterRows& rows, TRowMarks& marks) const override {
@@ -175,10 +187,9 @@ class TNumericCompare : public TFilterNode {
     return index && index->Ints.size() == index->Rows.size() ? index : nullptr;
   }
 
-  static qint64 Value(const TFilterOperand& o, const TRow& row) {
+  static qint64 Value(const TFilterOperand& o, const TRowStore& rows, size_t row) {
     if (o.What == TFilterOperand::Kind::Number) return o.Number;
-    const TCell& c = row[size_t(o.Column)];
-    return c.HasValue ? c.Int : 0;
+    return rows.Int(row, size_t(o.Column));  // 0 without a value
   }
   TFilterOperand l_, r_;
   TFilterOp op_;
@@ -217,11 +228,11 @@ class TTextCompare : public TFilterNode {
       }
     }
   }
-  bool accept(const TRow& row) const override {
+  bool accept(const TFilterRows& rows, size_t row) const override {
     QString scratchL, scratchR;  // only used for integer fields read as text
-    const QStringView a = View(l_, row, scratchL);
+    const QStringView a = View(l_, rows, row, scratchL);
     if (contains_) return ContainsMapped(a, compareL_, needle_);
-    const QStringView b = View(r_, row, scratchR);
+    const QStringView b = View(r_, rows, row, scratchR);
     if (op_ == TFilterOp::Like) return LikeMatch(a, compareL_, b, compareR_);
     return Holds(CompareText(a, compareL_, b, compareR_), op_);
   }
@@ -235,22 +246,20 @@ class TTextCompare : public TFilterNode {
     }
     const TColumnIndex* index = Index(rows);
     if (!index) return TFilterNode::Select(rows, marks);
-    const std::vector<TRow>& all = rows.FilterRows();
     const int col = (side_.FieldLeft ? l_ : r_).Column;
     const TFold foldField = side_.FieldLeft ? foldL_ : foldR_;
     const TFold foldConst = side_.FieldLeft ? foldR_ : foldL_;
     const QStringView c = (side_.FieldLeft ? r_ : l_).Text;
-    auto key = [&](int row) -> QStringView {
-      const TCell& cell = all[size_t(row)][size_t(col)];
-      return cell.HasValue ? QStringView(cell.Text) : QStringView();
-    };
+    const TColumnText* texts = rows.ColumnText(col, TFold::None);
+    if (!texts) return TFilterNode::Select(rows, marks);
+    auto key = [&](int row) { return ColumnView(*texts, row); };
     const auto lower = std::lower_bound(index->Rows.begin(), index->Rows.end(), c, [&](int row, QStringView k) {
       return CompareText(key(row), foldField, k, foldConst) < 0;
     });
     const auto upper = std::upper_bound(lower, index->Rows.end(), c, [&](QStringView k, int row) {
       return CompareText(key(row), foldField, k, foldConst) > 0;
     });
-    MarkIndexRange(*index, all.size(), side_.Op, size_t(lower - index->Rows.begin()),
+    MarkIndexRange(*index, rows.FilterRows().size(), side_.Op, size_t(lower - index->Rows.begin()),
                    size_t(upper - index->Rows.begin()), marks);
   }
   bool Indexed(const TFilterRows& rows) const override { return Index(rows) != nullptr; }
@@ -276,14 +285,17 @@ class TTextCompare : public TFilterNode {
       }
     }
   }
-  // The text of `o` for `row`: a field mapped by Unaccent is mapped into `scratch`; other
-  // mappings are left to the comparison.
-  static QStringView View(const TFilterOperand& o, const TRow& row, QString& scratch) {
+  // The text of `o` for `row`: a text field's from its column laid out as it stands, or
+  // mapped by Unaccent when the comparison maps it so; other mappings are left to the
+  // comparison. An integer field is written out into `scratch`.
+  static QStringView View(const TFilterOperand& o, const TFilterRows& rows, size_t row, QString& scratch) {
     if (o.What != TFilterOperand::Kind::Field) return o.Text;
-    const TCell& c = row[size_t(o.Column)];
-    if (!c.HasValue) return QStringView();
-    if (o.Type == TFieldType::String && o.Fold != TFold::Unaccent) return c.Text;
-    scratch = o.Type == TFieldType::String ? FoldText(c.Text, TFold::Unaccent) : QString::number(c.Int);
+    if (o.Type == TFieldType::String) {
+      const TColumnText* column = rows.ColumnText(o.Column, o.Fold == TFold::Unaccent ? TFold::Unaccent : TFold::None);
+      return column ? ColumnView(*column, int(row)) : QStringView();
+    }
+    if (!rows.FilterRows().HasValue(row, size_t(o.Column))) return QStringView();
+    scratch = QString::number(rows.FilterRows().Int(row, size_t(o.Column)));
     return scratch;
   }
   // A text field against a quoted text, served by the field's index under its mapping.

@@ -6,11 +6,13 @@
 
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
 #include "catalogue/columntext.h"
 #include "catalogue/fielddef.h"
+#include "catalogue/rowstore.h"
 #include "catalogue/textcompare.h"
 
 // One column's rows sorted by value, as filters compare them: integers as numbers (a
@@ -25,7 +27,7 @@ struct TColumnIndex {
 class TFilterRows {
  public:
   virtual ~TFilterRows() = default;
-  virtual const std::vector<TRow>& FilterRows() const = 0;
+  virtual const TRowStore& FilterRows() const = 0;
   // The sorted index of `column` with texts mapped by `fold`, built on first use; nullptr
   // when the column keeps none (long texts are cheaper to scan than to index).
   virtual const TColumnIndex* ColumnIndex(int column, TFold fold) const = 0;
@@ -34,15 +36,34 @@ class TFilterRows {
   virtual const TColumnText* ColumnText(int column, TFold fold) const = 0;
 };
 
+// The rows of a store without indexes, text columns laid out on first use: a filter's
+// answer row by row, as a reference for the indexed answers.
+class TPlainFilterRows : public TFilterRows {
+ public:
+  explicit TPlainFilterRows(const TRowStore& rows) : rows_(rows) {}
+  const TRowStore& FilterRows() const override { return rows_; }
+  const TColumnIndex* ColumnIndex(int, TFold) const override { return nullptr; }
+  const TColumnText* ColumnText(int column, TFold fold) const override;
+
+ private:
+  struct TEntry {
+    int Column;
+    TFold Fold;
+    TColumnText Text;
+  };
+  const TRowStore& rows_;
+  mutable std::deque<TEntry> texts_;  // entries keep their address
+};
+
 // One mark per row: 1 passes, 0 does not.
 using TRowMarks = std::vector<quint8>;
 
 class TFilterNode {
  public:
   virtual ~TFilterNode() = default;
-  // True when `row` passes. Rows hold one cell per field of the table the expression
-  // was parsed for.
-  virtual bool accept(const TRow& row) const = 0;
+  // True when row `row` of `rows` passes. Rows hold one cell per field of the table the
+  // expression was parsed for; texts are read from the laid-out columns.
+  virtual bool accept(const TFilterRows& rows, size_t row) const = 0;
   // Sets marks[r] for every row r of `rows` (resizing marks): the same answer as accept
   // for each row. By default tests each row in storage order.
   virtual void Select(const TFilterRows& rows, TRowMarks& marks) const;

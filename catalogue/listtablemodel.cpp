@@ -22,10 +22,9 @@ QVariant TListTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
   const QString& field = columns_[index.column()].Field;
   if (HasPending() && index.row() == table_.RecordCount()) return table_.FieldText(field).Value;
-  const TRow* row = table_.ViewRow(index.row());
   const int f = table_.FieldIndex(field);
-  if (!row || f < 0 || f >= int(row->size())) return {};
-  return (*row)[size_t(f)].Text;
+  if (f < 0) return {};
+  return table_.ViewCell(index.row(), f).Text;
 }
 
 Qt::ItemFlags TListTableModel::flags(const QModelIndex& index) const {

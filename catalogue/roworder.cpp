@@ -41,11 +41,17 @@ int CompareAccentsAndCase(QStringView a, QStringView b, bool caseInsensitive) {
   return CompareText(a, TFold::None, b, TFold::None);
 }
 
-int CompareCells(const TCell& a, const TCell& b, const TSortKey& key) {
-  if (!a.HasValue || !b.HasValue) return int(a.HasValue) - int(b.HasValue);
-  if (key.Type == TFieldType::Integer) return a.Int < b.Int ? -1 : (a.Int > b.Int ? 1 : 0);
-  if (a.Text.constData() == b.Text.constData() && a.Text.size() == b.Text.size()) return 0;  // shared text
-  return CollateText(a.Text, b.Text, key.IgnoreCase);
+// Rows `a` and `b` compared on `key` alone.
+int CompareCells(const TRowStore& rows, int a, int b, const TSortKey& key) {
+  const size_t col = size_t(key.Column);
+  const bool ha = rows.HasValue(size_t(a), col), hb = rows.HasValue(size_t(b), col);
+  if (!ha || !hb) return int(ha) - int(hb);
+  if (key.Type == TFieldType::Integer) {
+    const qint32 x = rows.Int(size_t(a), col), y = rows.Int(size_t(b), col);
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  if (rows.SameText(size_t(a), size_t(b), col)) return 0;
+  return CollateText(rows.Text(size_t(a), col), rows.Text(size_t(b), col), key.IgnoreCase);
 }
 
 using It = std::vector<TEntry>::iterator;
@@ -53,7 +59,7 @@ using It = std::vector<TEntry>::iterator;
 class TSorter {
  public:
   // `folded`: gives a text column laid out by Unaccent.
-  TSorter(const std::vector<TRow>& rows, const std::vector<TSortKey>& keys, const TFoldedColumn& folded)
+  TSorter(const TRowStore& rows, const std::vector<TSortKey>& keys, const TFoldedColumn& folded)
       : rows_(rows), keys_(keys), foldedOf_(folded) {}
 
   // Sorts [b, e) by the keys.
@@ -65,17 +71,17 @@ class TSorter {
       for (It i = b; i != e; ++i) Pack(i->Row, 0, *i);
       return SortPacked(b, e, 0);
     }
+    const size_t col = size_t(first.Column);
     for (It i = b; i != e; ++i) {
-      const TCell& c = Cell(i->Row, 0);
-      i->High = c.HasValue ? quint64(qint64(c.Int) - qint64(INT32_MIN)) + 1 : 0;  // 0: before every value
+      const size_t r = size_t(i->Row);
+      // 0: before every value
+      i->High = rows_.HasValue(r, col) ? quint64(qint64(rows_.Int(r, col)) - qint64(INT32_MIN)) + 1 : 0;
       i->Low = 0;
     }
     SortPacked(b, e, 0);
   }
 
  private:
-  const TCell& Cell(int row, size_t key) const { return rows_[size_t(row)][size_t(keys_[key].Column)]; }
-
   // Packs the first key's unaccented text of `row` from `offset`.
   void Pack(int row, qsizetype offset, TEntry& e) const {
     const qsizetype start = folded_->Starts[size_t(row)];
@@ -118,11 +124,9 @@ class TSorter {
     if (text) {
       // Most runs hold one text many times (countries, genres): already in order on the
       // first key.
-      const TCell& head = Cell(b->Row, 0);
-      const bool same = std::all_of(b + 1, e, [&](const TEntry& x) {
-        const TCell& c = Cell(x.Row, 0);
-        return c.HasValue == head.HasValue && (!c.HasValue || c.Text == head.Text);
-      });
+      const size_t col = size_t(first.Column);
+      const size_t head = size_t(b->Row);
+      const bool same = std::all_of(b + 1, e, [&](const TEntry& x) { return rows_.SameText(size_t(x.Row), head, col); });
       if (same && keys_.size() == 1) return;
       if (same) return SortOnOtherKeys(b, e);
     } else if (keys_.size() > 1) {
@@ -130,10 +134,11 @@ class TSorter {
     }
     std::sort(b, e, [&](const TEntry& x, const TEntry& y) {
       if (text) {
-        const TCell& a = Cell(x.Row, 0);
-        const TCell& c = Cell(y.Row, 0);
-        if (a.HasValue && c.HasValue) {
-          const int r = CompareAccentsAndCase(a.Text, c.Text, first.IgnoreCase);
+        const size_t col = size_t(first.Column);
+        if (rows_.HasValue(size_t(x.Row), col) && rows_.HasValue(size_t(y.Row), col) &&
+            !rows_.SameText(size_t(x.Row), size_t(y.Row), col)) {
+          const int r = CompareAccentsAndCase(rows_.Text(size_t(x.Row), col), rows_.Text(size_t(y.Row), col),
+                                              first.IgnoreCase);
           if (r != 0) return first.Descending ? r > 0 : r < 0;
         }
       }
@@ -150,13 +155,13 @@ class TSorter {
 
   bool OtherKeysLess(const TEntry& x, const TEntry& y) const {
     for (size_t k = 1; k < keys_.size(); ++k) {
-      const int r = CompareCells(Cell(x.Row, k), Cell(y.Row, k), keys_[k]);
+      const int r = CompareCells(rows_, x.Row, y.Row, keys_[k]);
       if (r != 0) return keys_[k].Descending ? r > 0 : r < 0;
     }
     return x.Row < y.Row;
   }
 
-  const std::vector<TRow>& rows_;
+  const TRowStore& rows_;
   const std::vector<TSortKey>& keys_;
   const TFoldedColumn& foldedOf_;
   const TColumnText* folded_ = nullptr;  // the first key's, for a text key
@@ -164,23 +169,39 @@ class TSorter {
 
 }  // namespace
 
-TColumnText LayOutColumn(const std::vector<TRow>& rows, int column, TFold fold) {
+TColumnText LayOutColumn(const TRowStore& rows, int column, TFold fold) {
   TColumnText t;
   const size_t col = size_t(column);
-  qsizetype total = 0;
-  for (const TRow& row : rows) total += col < row.size() && row[col].HasValue ? row[col].Text.size() : 0;
-  // Unaccent mostly keeps the length; a ligature or two per text at most lengthens it.
+  t.Starts.assign(rows.size() + 1, 0);
+  if (col >= rows.ColumnCount() || rows.IntegerColumn(col)) return t;
+  // A text has at most as many UTF-16 units as UTF-8 bytes. Unaccent mostly keeps the
+  // length; a ligature or two per text at most lengthens it.
+  const qsizetype total = qsizetype(rows.TextBytes(col));
   t.Text.reserve(fold == TFold::Unaccent ? total + total / 16 + 16 : total);
-  t.Starts.resize(rows.size() + 1);
+  QString scratch;
   for (size_t r = 0; r < rows.size(); ++r) {
     t.Starts[r] = t.Text.size();
-    if (col < rows[r].size() && rows[r][col].HasValue) AppendFolded(t.Text, rows[r][col].Text, fold);
+    const std::string_view bytes = rows.Utf8(r, col);
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) < 0x80; })) {
+      // ASCII (most texts): mapped unit by unit as it is widened.
+      const qsizetype at = t.Text.size();
+      t.Text.resize(at + qsizetype(bytes.size()));
+      char16_t* out = reinterpret_cast<char16_t*>(t.Text.data()) + at;
+      for (size_t i = 0; i < bytes.size(); ++i) out[i] = FoldChar(char16_t(bytes[i]), fold);
+    } else if (fold == TFold::None) {
+      rows.AppendText(r, col, t.Text);
+    } else {
+      scratch.clear();
+      rows.AppendText(r, col, scratch);
+      AppendFolded(t.Text, scratch, fold);
+    }
   }
   t.Starts[rows.size()] = t.Text.size();
+  t.Text.squeeze();
   return t;
 }
 
-void SortRows(const std::vector<TRow>& rows, const std::vector<TSortKey>& keys, std::vector<int>& order,
+void SortRows(const TRowStore& rows, const std::vector<TSortKey>& keys, std::vector<int>& order,
               const TFoldedColumn& folded) {
   order.resize(rows.size());
   std::iota(order.begin(), order.end(), 0);
@@ -203,18 +224,16 @@ void SortRows(const std::vector<TRow>& rows, const std::vector<TSortKey>& keys, 
   for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].Row;
 }
 
-bool ReverseSortedRows(const std::vector<TRow>& rows, const TSortKey& key, const std::vector<int>& sorted,
+bool ReverseSortedRows(const TRowStore& rows, const TSortKey& key, const std::vector<int>& sorted,
                        std::vector<int>& order) {
   if (key.Type == TFieldType::String && key.IgnoreCase) return false;
   // Rows with equal values keep insertion order in both directions: reverse the whole
   // order, then each run of equal values back.
   const size_t col = size_t(key.Column);
   auto same = [&](int a, int b) {
-    const TCell& x = rows[size_t(a)][col];
-    const TCell& y = rows[size_t(b)][col];
-    if (x.HasValue != y.HasValue) return false;
-    if (!x.HasValue) return true;
-    return key.Type == TFieldType::Integer ? x.Int == y.Int : x.Text == y.Text;
+    if (key.Type != TFieldType::Integer) return rows.SameText(size_t(a), size_t(b), col);
+    return rows.HasValue(size_t(a), col) == rows.HasValue(size_t(b), col) &&
+           rows.Int(size_t(a), col) == rows.Int(size_t(b), col);
   };
   order.assign(sorted.rbegin(), sorted.rend());
   for (size_t run = 0; run < order.size();) {
@@ -226,34 +245,34 @@ bool ReverseSortedRows(const std::vector<TRow>& rows, const TSortKey& key, const
   return true;
 }
 
-bool RowLess(const std::vector<TRow>& rows, const std::vector<TSortKey>& keys, int a, int b) {
+bool RowLess(const TRowStore& rows, const std::vector<TSortKey>& keys, int a, int b) {
   if (!keys.empty()) {
     // The first key as SortRows packs it: a missing value and the empty text first, then
     // values (texts as CollateText orders them, but for the exact level when the index
     // ignores case).
     const TSortKey& first = keys.front();
-    const TCell& x = rows[size_t(a)][size_t(first.Column)];
-    const TCell& y = rows[size_t(b)][size_t(first.Column)];
+    const size_t col = size_t(first.Column);
+    const bool hx = rows.HasValue(size_t(a), col), hy = rows.HasValue(size_t(b), col);
     int c = 0;
     if (first.Type == TFieldType::Integer) {
-      if (x.HasValue != y.HasValue) c = x.HasValue ? 1 : -1;
-      else if (x.HasValue) c = x.Int < y.Int ? -1 : (x.Int > y.Int ? 1 : 0);
+      const qint32 x = rows.Int(size_t(a), col), y = rows.Int(size_t(b), col);
+      if (hx != hy) c = hx ? 1 : -1;
+      else if (hx) c = x < y ? -1 : (x > y ? 1 : 0);
     } else {
-      const QStringView tx = x.HasValue ? QStringView(x.Text) : QStringView();
-      const QStringView ty = y.HasValue ? QStringView(y.Text) : QStringView();
+      const QString tx = rows.Text(size_t(a), col), ty = rows.Text(size_t(b), col);
       c = CompareUnaccented(tx, ty);
-      if (c == 0 && x.HasValue && y.HasValue) c = CompareAccentsAndCase(tx, ty, first.IgnoreCase);
+      if (c == 0 && hx && hy) c = CompareAccentsAndCase(tx, ty, first.IgnoreCase);
     }
     if (c != 0) return first.Descending ? c > 0 : c < 0;
     for (size_t k = 1; k < keys.size(); ++k) {
-      const int r = CompareCells(rows[size_t(a)][size_t(keys[k].Column)], rows[size_t(b)][size_t(keys[k].Column)], keys[k]);
+      const int r = CompareCells(rows, a, b, keys[k]);
       if (r != 0) return keys[k].Descending ? r > 0 : r < 0;
     }
   }
   return a < b;
 }
 
-void ResortRow(const std::vector<TRow>& rows, const std::vector<TSortKey>& keys, std::vector<int>& order, int row) {
+void ResortRow(const TRowStore& rows, const std::vector<TSortKey>& keys, std::vector<int>& order, int row) {
   const auto at = std::find(order.begin(), order.end(), row);
   if (at != order.end()) order.erase(at);
   const auto place = std::lower_bound(order.begin(), order.end(), row,

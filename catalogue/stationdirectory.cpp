@@ -41,9 +41,10 @@ QHash<QString, QString> DeliveredCountryNames(const QString& exeFolder) {
   const int nameCol = scratch.FieldIndex(QStringLiteral("Name"));
   const int flagCol = scratch.FieldIndex(QStringLiteral("Flag"));
   if (nameCol < 0 || flagCol < 0) return names;
-  for (const TRow& row : scratch.Rows()) {
-    const QString flag = row[size_t(flagCol)].Text;
-    if (flag.size() == 6 && flag.endsWith(QLatin1String(".png"))) names.insert(flag.left(2).toLower(), row[size_t(nameCol)].Text);
+  const TRowStore& rows = scratch.Rows();
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const QString flag = rows.Text(r, size_t(flagCol));
+    if (flag.size() == 6 && flag.endsWith(QLatin1String(".png"))) names.insert(flag.left(2).toLower(), rows.Text(r, size_t(nameCol)));
   }
   return names;
 }
@@ -52,7 +53,7 @@ QHash<QString, QString> DeliveredCountryNames(const QString& exeFolder) {
 TTableResult WriteTable(TCatalogueKind kind, std::vector<TRow>&& rows, const QString& path) {
   TCatalogueTable table(CatalogueTableName(kind));
   if (TTableResult r = CreateCatalogueTable(table, kind); !r) return r;
-  if (TTableResult r = table.Load(CatalogueFields(kind), std::move(rows)); !r) return r;
+  if (TTableResult r = table.Load(CatalogueFields(kind), TRowStore::FromRows(CatalogueFields(kind), rows)); !r) return r;
   return table.SaveToFile(path);
 }
 

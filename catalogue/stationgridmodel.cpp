@@ -41,9 +41,8 @@ QVariant TStationGridModel::data(const QModelIndex& index, int role) const {
     return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
   }
   if (role != Qt::DisplayRole) return {};
-  const TRow* row = table_.ViewRow(index.row());
-  if (!row || field < 0 || field >= int(row->size())) return {};
-  const TCell& cell = (*row)[size_t(field)];
+  if (field < 0 || field >= table_.FieldCount()) return {};
+  const TCell cell = table_.ViewCell(index.row(), field);
   if (!cell.HasValue) return {};
   if (table_.Fields()[field].Type == TFieldType::Integer) return QString::number(cell.Int);
   if (index.column() == 0 && !playing_.isEmpty() && cell.Text.compare(playing_, Qt::CaseInsensitive) == 0)

@@ -477,8 +477,7 @@ void TFormListeRadio::RefillFilterList(const TCatalogueTable& table) {
   combo->clear();
   const int field = table.FieldIndex(QStringLiteral("Name"));
   for (int i = 0; i < table.RecordCount(); ++i) {
-    const TRow* row = table.ViewRow(i);
-    if (row && field >= 0 && field < int(row->size())) combo->addItem((*row)[size_t(field)].Text);
+    if (field >= 0) combo->addItem(table.ViewCell(i, field).Text);
   }
   combo->setCurrentIndex(combo->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }

@@ -42,8 +42,7 @@ void FillNames(QComboBox* box, TCatalogueTable& table) {
   if (!table.Active()) return;
   const int field = table.FieldIndex(QStringLiteral("Name"));
   for (int i = 0; i < table.RecordCount(); ++i) {
-    const TRow* row = table.ViewRow(i);
-    if (row && field >= 0 && field < int(row->size())) box->addItem((*row)[size_t(field)].Text);
+    if (field >= 0) box->addItem(table.ViewCell(i, field).Text);
   }
 }
 

@@ -135,7 +135,7 @@ void BM_BrowserTitleClick(benchmark::State& state, TBefore before) {
       if (!t.Edit() || !t.SetFieldText(QStringLiteral("Web"), web + QStringLiteral("x")) || !t.Post())
         state.SkipWithError("edit failed");
     } else if (before == TBefore::Load) {
-      t.Load(t.Fields(), std::vector<TRow>(t.Rows()));
+      t.Load(t.Fields(), TRowStore(t.Rows()));
     }
     QApplication::processEvents();
     const int column = step++ % 3;

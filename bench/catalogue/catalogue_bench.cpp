@@ -248,7 +248,7 @@ void BM_Sort(benchmark::State& state, const char* field, bool cold) {
     if (cold) {
       state.PauseTiming();
       table.SetIndexName(QString());
-      table.Load(table.Fields(), std::vector<TRow>(table.Rows()));
+      table.Load(table.Fields(), TRowStore(table.Rows()));
       state.ResumeTiming();
     }
     table.SetIndexName(f + (descending ? "__IdxD" : "__IdxA"));

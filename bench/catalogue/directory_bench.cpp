@@ -209,7 +209,7 @@ void BM_DirectorySort(benchmark::State& state, int fixedColumn) {
   TCatalogueTable& t = w.radiosDataset;
   for (auto _ : state) {
     t.SetReadOnly(false);
-    t.Load(t.Fields(), std::vector<TRow>(t.Rows()));
+    t.Load(t.Fields(), TRowStore(t.Rows()));
     t.SetReadOnly(true);
     QApplication::processEvents();
     const int column = fixedColumn >= 0 ? fixedColumn : step++ % 3;

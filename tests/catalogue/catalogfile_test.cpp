@@ -224,8 +224,8 @@ TEST(CatalogueFileRead, ALargeFileReadInPartsGivesEveryRowInOrder) {
     ASSERT_EQ(packet.Value.Rows.size(), table.Rows().size()) << what;
     for (size_t r = 0; r < table.Rows().size(); ++r)
       for (size_t c = 0; c < table.Rows()[r].size(); ++c) {
-        const TCell& got = packet.Value.Rows[r][c];
-        const TCell& want = table.Rows()[r][c];
+        const TCell got = packet.Value.Rows[r][c];
+        const TCell want = table.Rows()[r][c];
         ASSERT_TRUE(got.HasValue == want.HasValue && got.Text == want.Text && got.Int == want.Int)
             << what << ": row " << r << ", field " << c << ": " << got.Text.toStdString();
       }

@@ -48,8 +48,9 @@ std::vector<int> RowByRow(const TCatalogueTable& table, const QString& expressio
   TFilterParser parser(table.Fields(), table.IgnoreCase());
   auto parsed = parser.Parse(expression);
   std::vector<int> rows;
+  const TPlainFilterRows plain(table.Rows());
   for (size_t r = 0; r < table.Rows().size(); ++r)
-    if (!parsed.Value || parsed.Value->accept(table.Rows()[r])) rows.push_back(int(r));
+    if (!parsed.Value || parsed.Value->accept(plain, r)) rows.push_back(int(r));
   return rows;
 }
 
@@ -57,7 +58,7 @@ std::vector<int> RowByRow(const TCatalogueTable& table, const QString& expressio
 std::vector<int> Shown(TCatalogueTable& table, const QString& expression) {
   EXPECT_TRUE(table.SetFilter(expression).Ok()) << expression.toStdString();
   std::vector<int> rows;
-  for (int pos = 0; const TRow* row = table.ViewRow(pos); ++pos) rows.push_back(int(row - table.Rows().data()));
+  for (int pos = 0; table.ViewRowNumber(pos) >= 0; ++pos) rows.push_back(table.ViewRowNumber(pos));
   return rows;
 }
 
@@ -183,13 +184,13 @@ TEST(KeptOrders, FollowEditsAndDeletionsExactly) {
   };
   auto shown = [](const TCatalogueTable& t) {
     std::vector<int> rows;
-    for (int pos = 0; const TRow* row = t.ViewRow(pos); ++pos) rows.push_back(int(row - t.Rows().data()));
+    for (int pos = 0; t.ViewRowNumber(pos) >= 0; ++pos) rows.push_back(t.ViewRowNumber(pos));
     return rows;
   };
   auto check = [&](const char* when) {
     TCatalogueTable fresh("fresh");
     fresh.SetIgnoreCase(table.IgnoreCase());
-    ASSERT_TRUE(fresh.Load(table.Fields(), std::vector<TRow>(table.Rows())));
+    ASSERT_TRUE(fresh.Load(table.Fields(), TRowStore(table.Rows())));
     for (const QString& f : fields) {
       fresh.AddIndex(f + "__IdxA", f, false);
       fresh.AddIndex(f + "__IdxD", f, true);

@@ -81,8 +81,8 @@ inline void CatalogueInput(const QByteArray& data) {
   Check(again.Value.Rows.size() == packet.Value.Rows.size());
   for (size_t r = 0; r < packet.Value.Rows.size(); ++r)
     for (size_t c = 0; c < packet.Value.Rows[r].size(); ++c) {
-      const TCell& a = packet.Value.Rows[r][c];
-      const TCell& b = again.Value.Rows[r][c];
+      const TCell a = packet.Value.Rows[r][c];
+      const TCell b = again.Value.Rows[r][c];
       Check(a.HasValue == b.HasValue && a.Text == b.Text && a.Int == b.Int);
     }
 

@@ -237,7 +237,7 @@ TEST(Indexes, KeptAndTurnedOrdersEqualFreshSorts) {
   stations.push_back({"Zed", "Jazz", "france", "CBC", "MP3", -1, 48000, "stereo"});
   const auto rowsOf = [](TCatalogueTable& t) {
     std::vector<int> rows;
-    for (int pos = 0; const TRow* row = t.ViewRow(pos); ++pos) rows.push_back(int(row - t.Rows().data()));
+    for (int pos = 0; t.ViewRowNumber(pos) >= 0; ++pos) rows.push_back(t.ViewRowNumber(pos));
     return rows;
   };
   for (const QString field : {"Radio", "Genre", "Country", "Network", "StreamType", "BitRate", "SampleRate",
