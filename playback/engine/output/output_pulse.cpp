@@ -6,6 +6,8 @@
 #include <pulse/timeval.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "playback/engine/engine.h"
@@ -22,9 +24,11 @@ size_t StepFrames(int rate) {
   const auto r = static_cast<size_t>(rate);
   return std::clamp<size_t>(2048, r * 3 / 100, r * 6 / 100);
 }
-// Steps queued in all: with the latency adjusted by the server, one plays from the
-// sink's buffer, the rest wait in the stream's, and a request comes every step.
-constexpr size_t kQueuedSteps = 4;
+// Steps queued in all. With the latency adjusted by the server, the sink's buffer holds
+// (all - 2 steps) / 2, about 90 ms as other players ask: the sound server then mixes
+// and wakes half as often as with a shorter one, for the same sound. What is queued is
+// never heard late: a volume change rewrites it and a pause or seek drops it.
+constexpr size_t kQueuedSteps = 6;
 // While starting, how long the output waits for sound before it plays silence as
 // usual, and how often it looks for sound meanwhile.
 constexpr pa_usec_t kPrimeLimit = 300 * PA_USEC_PER_MSEC;
@@ -33,6 +37,17 @@ constexpr pa_usec_t kPrimeRetry = 5 * PA_USEC_PER_MSEC;
 // that can be queued.
 constexpr int kKeptMs = 500;
 constexpr char kClientName[] = "Zovalis";
+// The sound goes to the server as 16-bit samples, the sinks' usual format: the server
+// then mixes them as they come instead of converting every sample.
+using Sample = int16_t;
+constexpr pa_sample_format_t kSampleFormat = PA_SAMPLE_S16NE;
+
+// `n` samples of `from` times `gain` into `to`, rounded and clipped to 16 bits.
+void ToSamples(const float* from, size_t n, float gain, Sample* to) {
+  const float scale = gain * 32768.0f;
+  for (size_t i = 0; i < n; ++i)
+    to[i] = static_cast<Sample>(std::lrint(std::clamp(from[i] * scale, -32768.0f, 32767.0f)));
+}
 
 // Holds the mainloop lock for a scope, unless already on the mainloop thread (where
 // libpulse holds it for us and locking again would deadlock).
@@ -82,7 +97,7 @@ int PulseOutput::Abandon(int code) {
 
 int PulseOutput::Open(int rate, int channels, PullFn pull) {
   if (mainloop_) return kErrAlready;
-  const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(rate),
+  const pa_sample_spec sampleFormat{kSampleFormat, static_cast<uint32_t>(rate),
                             static_cast<uint8_t>(channels)};
   if (!pull || channels < 1 || channels > static_cast<int>(PA_CHANNELS_MAX) || rate <= 0 ||
       !pa_sample_spec_valid(&sampleFormat))
@@ -230,15 +245,13 @@ void PulseOutput::SetGain(float gain) {
   size_t from = (ringEnd_ + ringFrames_ - frames) % ringFrames_;
   for (size_t done = 0; done < frames;) {
     const size_t run = std::min(frames - done, ringFrames_ - from);
-    const float* src = ring_.data() + from * ch;
-    float* dst = rewrite_.data() + done * ch;
-    for (size_t i = 0; i < run * ch; ++i) dst[i] = src[i] * gain;
+    ToSamples(ring_.data() + from * ch, run * ch, gain, rewrite_.data() + done * ch);
     done += run;
     from = (from + run) % ringFrames_;
   }
   // Written over the same frames, ending where the stream's writing stands: the server
   // keeps its place and plays the new gain from the next frame it reads.
-  const size_t bytes = frames * ch * sizeof(float);
+  const size_t bytes = frames * ch * sizeof(Sample);
   pa_stream_write(stream_, rewrite_.data(), bytes, nullptr, -static_cast<int64_t>(bytes),
                   PA_SEEK_RELATIVE);
 }
@@ -330,7 +343,7 @@ void PulseOutput::Fill() {
   if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return;
   if (priming_ && started_ && pa_rtclock_now() >= primeUntil_) StopPriming();
   const auto ch = static_cast<size_t>(channels_);
-  const size_t frameBytes = sizeof(float) * ch;
+  const size_t frameBytes = sizeof(Sample) * ch;
   size_t want = pa_stream_writable_size(stream_);
   if (want == static_cast<size_t>(-1)) return;
   while (want >= frameBytes) {
@@ -363,9 +376,7 @@ void PulseOutput::Fill() {
       ringEnd_ = (ringEnd_ + run) % ringFrames_;
     }
     ringFill_ = std::min(ringFrames_, ringFill_ + got);
-    auto* samples = static_cast<float*>(data);
-    const float gain = gain_;
-    for (size_t i = 0; i < got * ch; ++i) samples[i] = dry_[i] * gain;
+    ToSamples(dry_.data(), got * ch, gain_, static_cast<Sample*>(data));
     if (pa_stream_write(stream_, data, got * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
     want -= got * frameBytes;
     if (got < frames) {  // priming: the decoder has no more yet

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 #include <pulse/context.h>
@@ -92,7 +93,7 @@ class PulseOutput : public Output {
   size_t ringFrames_ = 0;    // capacity in frames
   size_t ringEnd_ = 0;       // frame slot after the newest
   size_t ringFill_ = 0;      // frames held
-  std::vector<float> rewrite_;
+  std::vector<int16_t> rewrite_;
 };
 
 }  // namespace zengine
