@@ -288,9 +288,8 @@ int TCatalogueTable::FindRow(const QString& field, const QString& value, Qt::Cas
   const bool integer = fields_[col].Type == TFieldType::Integer;
   if (!integer && cs == Qt::CaseSensitive) {
     // The stored bytes against the value's, without a text per row.
-    TRowStore one(TFieldList{fields_[col]});
-    one.Append(TRow{TCell{value, 0, !value.isEmpty()}});
-    const std::string_view wanted = one.Utf8(0, 0);
+    std::string wanted;
+    TRowStore::AppendUtf8(wanted, value);
     for (size_t r = 0; r < rows_.size(); ++r)
       if (rows_.Utf8(r, size_t(col)) == wanted) return int(r);
     return -1;

@@ -51,6 +51,8 @@ class TRowStore {
   QString Text(size_t row, size_t col) const;
   // Appends a text cell's text to `out`, without a block of its own.
   void AppendText(size_t row, size_t col, QString& out) const;
+  // Appends `text` as UTF-8 to `bytes`, as the store keeps it (to compare with Utf8).
+  static void AppendUtf8(std::string& bytes, QStringView text);
   // Whether two rows hold the same text in text column `col`.
   bool SameText(size_t a, size_t b, size_t col) const { return Utf8(a, col) == Utf8(b, col); }
   TCell Cell(size_t row, size_t col) const;
@@ -59,7 +61,6 @@ class TRowStore {
 
   // ---- Changes. A row holds one cell per column.
   void Append(const TRow& row);
-  void push_back(const TRow& row) { Append(row); }
   // Appends every row of `other`, which has the same columns, and empties it.
   void AppendAll(TRowStore&& other);
   void Set(size_t row, const TRow& values);
@@ -100,8 +101,6 @@ class TRowStore {
     std::vector<quint32> Ends;  // text columns: where each row's text ends in Bytes
   };
   static quint32 Start(const TColumn& c, size_t row) { return row == 0 ? 0 : c.Ends[row - 1]; }
-  // Appends `text` as UTF-8 to `bytes`.
-  static void AppendUtf8(std::string& bytes, QStringView text);
 
   std::vector<TColumn> columns_;
   size_t count_ = 0;
