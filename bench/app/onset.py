@@ -12,6 +12,9 @@ same way, on the same capture, in alternating trials (A B A B ...):
   mpv      a running `mpv --idle` told to `loadfile URL` / `stop` through its IPC socket;
   gstreamer  (when asked) `gst-launch-1.0 playbin` on URL with pulsesink, timed from its
            exec (so its own start counts) and ended after the trial.
+A trial right after a GStreamer trial comes about 40 ms later whichever player it is, even
+3 s after, while one trial in between clears it: so each GStreamer trial is followed by an
+uncounted mpv trial, and no counted trial follows GStreamer's.
 Prints one line per trial, then the median of each in milliseconds.
 """
 import json
@@ -128,6 +131,8 @@ results = {name: [] for name, _ in players}
 for i in range(ROUNDS):
     for name, trial in players:
         onset = trial()
+        if name == 'gstreamer':
+            trial_mpv()  # uncounted: it clears what GStreamer's trial leaves behind
         if onset is None:
             print('%-9s round %d: no sound within 20 s' % (name, i + 1))
             continue
