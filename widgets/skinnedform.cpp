@@ -44,7 +44,7 @@ TSkinnedForm::TSkinnedForm(const TSkinnedFormLayout& layout, QWidget* parent)
   background_->setObjectName(layout.BackgroundName);
   background_->setGeometry(0, 0, layout.ClientSize.width(), layout.ClientSize.height());
   background_->setAlignment(Qt::AlignCenter);
-  background_->setPixmap(LoadSkinPicture(layout.Background));
+  backgroundFile_ = layout.Background;
 
   icon_ = new QLabel(this);
   icon_->setObjectName(layout.IconName);
@@ -81,6 +81,16 @@ TSkinnedForm::TSkinnedForm(const TSkinnedFormLayout& layout, QWidget* parent)
 
 void TSkinnedForm::AddDragHandle(QWidget* widget) {
   widget->installEventFilter(this);
+}
+
+// The background picture is decoded when the window first shows: windows made at the
+// start but opened later (the browser, the playlist) hold no full-size image meanwhile.
+void TSkinnedForm::showEvent(QShowEvent* event) {
+  if (!backgroundFile_.isEmpty()) {
+    background_->setPixmap(LoadSkinPicture(backgroundFile_));
+    backgroundFile_.clear();
+  }
+  QWidget::showEvent(event);
 }
 
 void TSkinnedForm::CloseBtnClick() {

@@ -51,9 +51,11 @@ class TSkinnedForm : public QWidget {
   // The close button's action. Secondary windows hide; the main window overrides it.
   virtual void CloseBtnClick();
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QLabel* background_;
+  QString backgroundFile_;  // the background picture not loaded yet
   QLabel* icon_;
   QLabel* title_;
   TSimpleBtn* closeBtn_;
