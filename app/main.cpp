@@ -2,9 +2,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <future>
 #include <thread>
 
 #include "app/enginestart.h"
@@ -46,19 +48,30 @@ int main(int argc, char* argv[]) {
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   ChooseEventLoop();
   QApplication app(argc, argv);
-  // The network library opens on a worker meanwhile: the catalogue's update check may
-  // need it before the window shows, and opening it there would hold the start back.
-  // (Opened before the application object, it would hold back the loading of Qt's own
-  // plug-ins instead.)
-  std::jthread network(zengine::PreloadNetwork);
+  // The audio engine connects to the sound server on a worker, while the names,
+  // translations, settings and folders are set up; the program takes its result before
+  // it makes its windows.
+  std::future<TEngineStart> engine = std::async(std::launch::async, StartEngine, zengine::OutputKind::Default);
+  // The pictures the start shows (the main window's face, the splash window, the tray
+  // icon) are decoded on another, in the order the windows ask for them.
+  PreloadSkinPictures({QStringLiteral("icon24.png"), QStringLiteral("close.png"), QStringLiteral("minimise.png"),
+                       QStringLiteral("toolbar.png"), QStringLiteral("record.png"), QStringLiteral("stop.png"),
+                       QStringLiteral("previous.png"), QStringLiteral("next.png"), QStringLiteral("speaker.png"),
+                       QStringLiteral("play.png"), QStringLiteral("track.png"), QStringLiteral("thumb.png"),
+                       QStringLiteral("icon48.png"), QStringLiteral("artwork.png"), QStringLiteral("main.png")});
   QApplication::setApplicationName(QStringLiteral("Zovalis"));
   QApplication::setApplicationDisplayName(QStringLiteral("Zovalis"));
   InstallFontSubstitutes();
+  // The font list is read on a worker as well: reading the system's font configuration
+  // takes several milliseconds, and the main window's first text finds it ready. (The
+  // font database may be used from any thread.)
+  std::jthread fonts([] { QFontDatabase::families(); });
   if (!InstallQtFrench(app)) std::fprintf(stderr, "zovalis: Qt's French texts are not installed\n");
   // Closing the main window ends the program, even while another window is shown.
   QApplication::setQuitOnLastWindowClosed(false);
 
   TProgram program(zengine::OutputKind::Default);
+  program.TakeEngineStart(std::move(engine));
   if (!program.Start(TFormCreation::OnDemand)) {
     std::fprintf(stderr, "zovalis: %s\n", qUtf8Printable(program.StartupError()));
     return program.StartupExitCode();
@@ -90,6 +103,11 @@ int main(int argc, char* argv[]) {
   // them on its own thread.
   std::thread codecs;
   if (program.EngineStarted()) QTimer::singleShot(0, mainForm, [&codecs] { codecs = std::thread(LoadCodecPlugins); });
+  // So does the network library, which the delivered update server (files of the program
+  // folder) does not need before the window: a station's first connection finds it
+  // open, and an update server on the web opens it on its first request.
+  std::jthread network;
+  QTimer::singleShot(0, mainForm, [&network] { network = std::jthread(zengine::PreloadNetwork); });
   const int code = QApplication::exec();
   if (codecs.joinable()) codecs.join();
   return code;

@@ -44,6 +44,11 @@ TProgram::~TProgram() {
   recorder_.reset();
   player_.reset();
   if (engineStarted_) EndEngine();
+  DropEngineAhead();
+}
+
+void TProgram::DropEngineAhead() {
+  if (engineAhead_.valid() && engineAhead_.get().Result == TEngineStart::Ok) EndEngine();
 }
 
 void TProgram::ShowError(const QString& message) {
@@ -63,6 +68,7 @@ bool TProgram::PrepareState() {
       // A folder that cannot be made: the program carries on without an audio engine, and
       // the user is told why.
       ShowError(loaded.Message);
+      DropEngineAhead();
       return true;
     }
   }
@@ -74,11 +80,12 @@ bool TProgram::PrepareState() {
                                     : CreateDataFolders(app_.DataFolder);
   if (!folders.Ok) {
     ShowError(folders.Message);
+    DropEngineAhead();
     return true;
   }
   app_.TunerFolder = TunerFolderFor(app_.DataFolder, app_.Settings.Mode);
 
-  const TEngineStart engine = StartEngine(output_);
+  const TEngineStart engine = engineAhead_.valid() ? engineAhead_.get() : StartEngine(output_);
   switch (engine.Result) {
     case TEngineStart::Ok:
       engineStarted_ = true;

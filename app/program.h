@@ -16,9 +16,11 @@
 
 #include <QObject>
 #include <QString>
+#include <future>
 #include <memory>
 #include <vector>
 
+#include "app/enginestart.h"
 #include "catalogue/catalogue.h"
 #include "common/appcontext.h"
 #include "common/favourites.h"
@@ -55,6 +57,11 @@ class TProgram : public QObject, private TBrowserHost {
   // program, a null output in tests.
   explicit TProgram(zengine::OutputKind output = zengine::OutputKind::Default);
   ~TProgram() override;
+  // The engine's start already begun on a worker (StartEngine on this program's output):
+  // Start() takes its result instead of starting the engine itself. The program's entry
+  // begins it as soon as the application object exists, so connecting to the sound
+  // server overlaps the rest of the start.
+  void TakeEngineStart(std::future<TEngineStart> started) { engineAhead_ = std::move(started); }
 
   // Runs the start. False when the engine could not start: then no window but the main
   // one was made, and the caller ends with StartupExitCode() after printing StartupError().
@@ -122,6 +129,9 @@ class TProgram : public QObject, private TBrowserHost {
   bool EditStation() override;
   void SendMail(const TSupportMail& mail) override;
 
+  // An engine started ahead but not taken (the start stopped before it) is ended.
+  void DropEngineAhead();
+
   zengine::OutputKind output_;
   TAppContext app_;
   TCatalogue catalogue_;
@@ -133,6 +143,7 @@ class TProgram : public QObject, private TBrowserHost {
   std::unique_ptr<TFilePlayer> filePlayer_;
   TPlanRunner* planRunner_ = nullptr;
   TSleepRunner* sleepRunner_ = nullptr;
+  std::future<TEngineStart> engineAhead_;
   bool engineStarted_ = false;
   int startupExitCode_ = 0;
   QString startupError_;

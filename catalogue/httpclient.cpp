@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -90,7 +91,66 @@ void THttpClient::MakeHandles() {
   if (curl_->Easy) curl_easy_setopt(curl_->Easy, CURLOPT_COOKIEFILE, "");
 }
 
+// A file:// address is a file of this computer (the delivered update server is the
+// program folder's "server/"): it is read here, as libcurl would read it, so that the
+// start's update check does not open libcurl and its many libraries before the window
+// shows. The answer is libcurl's: status 0, the file's date, its bytes.
+THttpResult THttpClient::PerformLocal(const QUrl& address, bool head, std::FILE* out, QByteArray* buffer) {
+  THttpResult result;
+  lastExpected_ = -1;
+  lastReceived_ = 0;
+  if (!address.host().isEmpty() && address.host() != QLatin1String("localhost")) {
+    result.Error = QStringLiteral("adresse de fichier invalide : %1").arg(address.toString());
+    return result;
+  }
+  QFile file(address.toLocalFile());
+  const QFileInfo info(file.fileName());
+  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    result.Error = QStringLiteral("lecture impossible du fichier %1").arg(file.fileName());
+    return result;
+  }
+  result.FileTime = qMax<qint64>(0, info.lastModified().toSecsSinceEpoch());
+  lastExpected_ = file.size();
+  if (head || (!out && !buffer)) {
+    result.Ok = true;
+    return result;
+  }
+  if (maxBodyBytes_ > 0 && file.size() > maxBodyBytes_) {
+    result.Error = QStringLiteral("réponse trop volumineuse (plus de %1 octets)").arg(maxBodyBytes_);
+    return result;
+  }
+  if (progress_.Start) progress_.Start(file.size());
+  char block[64 * 1024];
+  for (;;) {
+    if (abort_ && abort_->load()) {
+      result.Error = QStringLiteral("requête abandonnée");
+      return result;
+    }
+    const qint64 n = file.read(block, sizeof block);
+    if (n < 0) {
+      result.Error = QStringLiteral("lecture impossible du fichier %1").arg(file.fileName());
+      return result;
+    }
+    if (n == 0) break;
+    if (maxBodyBytes_ > 0 && lastReceived_ + n > maxBodyBytes_) {
+      result.Error = QStringLiteral("réponse trop volumineuse (plus de %1 octets)").arg(maxBodyBytes_);
+      return result;
+    }
+    if (buffer) {
+      buffer->append(block, qsizetype(n));
+    } else if (std::fwrite(block, 1, size_t(n), out) != size_t(n)) {
+      result.Error = QStringLiteral("écriture impossible du fichier reçu");
+      return result;
+    }
+    lastReceived_ += n;
+    if (progress_.Received) progress_.Received(lastReceived_);
+  }
+  result.Ok = true;
+  return result;
+}
+
 THttpResult THttpClient::Perform(const QString& url, bool head, std::FILE* out, QByteArray* buffer) {
+  if (const QUrl address(url); address.isLocalFile()) return PerformLocal(address, head, out, buffer);
   THttpResult result;
   MakeHandles();
   CURL* easy = curl_->Easy;
@@ -196,6 +256,11 @@ THttpResult THttpClient::Perform(const QString& url, bool head, std::FILE* out, 
   curl_easy_getinfo(easy, CURLINFO_FILETIME_T, &filetime);
   result.Status = int(status);
   result.FileTime = filetime > 0 ? qint64(filetime) : 0;
+  curl_off_t expected = -1, received = 0;
+  curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+  curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  lastExpected_ = qint64(expected);
+  lastReceived_ = qint64(received);
   if (aborted) {
     result.Error = QStringLiteral("requête abandonnée");
   } else if (transfer.TooLarge) {
@@ -266,12 +331,7 @@ bool THttpClient::DownloadIfNewer(const QString& url, const QString& target) {
   const bool flushed = std::fflush(out) == 0 && fsync(fileno(out)) == 0;
   std::fclose(out);
   // A body shorter than the length the server announced is an interrupted download.
-  if (get.Ok && flushed) {
-    curl_off_t expected = -1, received = 0;
-    curl_easy_getinfo(curl_->Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-    curl_easy_getinfo(curl_->Easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
-    if (expected >= 0 && received != expected) get.Ok = false;
-  }
+  if (get.Ok && flushed && lastExpected_ >= 0 && lastReceived_ != lastExpected_) get.Ok = false;
   if (!get.Ok || !flushed || std::rename(templ.constData(), QFile::encodeName(target).constData()) != 0) {
     std::remove(templ.constData());
     return false;

@@ -1,6 +1,7 @@
 // The program's one HTTP client: HEAD and GET for http://, https:// and file:// addresses
-// through libcurl, with the proxy of the connection settings, cookies kept between
-// requests, and receive progress. Core code: no widgets.
+// (files of this computer are read directly, the others go through libcurl), with the
+// proxy of the connection settings, cookies kept between requests, and receive progress.
+// Core code: no widgets.
 //
 // Requests run on the calling thread (the interface thread) but never freeze it: the
 // transfer is driven in slices of at most 50 ms and the ProcessEvents hook runs between
@@ -11,6 +12,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUrl>
 
 #include <atomic>
 #include <cstdint>
@@ -89,6 +91,7 @@ class THttpClient {
  private:
   void MakeHandles();
   THttpResult Perform(const QString& url, bool head, std::FILE* out, QByteArray* buffer = nullptr);
+  THttpResult PerformLocal(const QUrl& address, bool head, std::FILE* out, QByteArray* buffer);
 
   struct CurlHandles;
   std::unique_ptr<CurlHandles> curl_;
@@ -101,4 +104,7 @@ class THttpClient {
   bool acceptGzip_ = false;
   qint64 maxBodyBytes_ = 0;
   const std::atomic<bool>* abort_ = nullptr;
+  // The last request's announced body length (-1: none) and the bytes it received.
+  qint64 lastExpected_ = -1;
+  qint64 lastReceived_ = 0;
 };

@@ -1,11 +1,25 @@
 #include "catalogue/proxydetect.h"
 
-#include <QProcess>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QThread>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <utility>
+#include <vector>
+
+extern char** environ;
 
 QString ProxyTextFromUrl(const QString& url) {
   QString text = url.trimmed();
@@ -54,34 +68,109 @@ const QStringList& ModeQuery() {
 }  // namespace
 
 // One gsettings run: started, then its output read once it ends (two seconds at most).
+// The program is started with posix_spawn, which does not copy the caller's memory map
+// as QProcess's fork does: at the start, with every library loaded, that copy alone held
+// the interface thread for several milliseconds.
 class TSystemProxyReader::TQuery {
  public:
   explicit TQuery(const QStringList& args) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
     if (program.isEmpty()) return;
-    process_.start(program, args);
-    started_ = true;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    std::vector<QByteArray> bytes{QFile::encodeName(program)};
+    for (const QString& a : args) bytes.push_back(a.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes) argv.push_back(b.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // The child starts with no signal blocked and the usual actions, whatever this
+    // process changed.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const int failed = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (failed != 0) {
+      ::close(fds[0]);
+      pid_ = -1;
+      return;
+    }
+    output_ = fds[0];
   }
+
   ~TQuery() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(500);
+    if (output_ >= 0) ::close(output_);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      Reap(true);
     }
   }
+
   QString Output() {
-    if (!started_) return QString();
-    if (!process_.waitForFinished(2000)) {
-      process_.kill();
-      process_.waitForFinished(500);
+    if (pid_ <= 0) return QString();
+    // The settings' answers are a line each; more than this is no answer of theirs.
+    constexpr qsizetype kMaxOutput = 64 * 1024;
+    QByteArray text;
+    QDeadlineTimer deadline(2000);
+    bool ended = false;
+    while (!deadline.hasExpired()) {
+      pollfd p{output_, POLLIN, 0};
+      const int ready = ::poll(&p, 1, int(std::max<qint64>(1, deadline.remainingTime())));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) break;
+      char buffer[4096];
+      const ssize_t n = ::read(output_, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ended = true;
+        break;
+      }
+      if (text.size() + n > kMaxOutput) break;
+      text.append(buffer, n);
+    }
+    // The output closed: the program ends at once, or it is stopped at the deadline.
+    int status = 0;
+    while (ended && pid_ > 0 && !deadline.hasExpired()) {
+      status = Reap(false);
+      if (pid_ > 0) QThread::msleep(2);
+    }
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      Reap(true);
       return QString();
     }
-    if (process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0) return QString();
-    return QString::fromUtf8(process_.readAllStandardOutput());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return QString();
+    return QString::fromUtf8(text);
   }
 
  private:
-  QProcess process_;
-  bool started_ = false;
+  // The child's status once it has ended (pid_ is then cleared), or 0 while it runs.
+  int Reap(bool wait) {
+    int status = 0;
+    pid_t done;
+    do {
+      done = ::waitpid(pid_, &status, wait ? 0 : WNOHANG);
+    } while (done < 0 && errno == EINTR);
+    if (done == pid_ || done < 0) pid_ = -1;
+    return status;
+  }
+
+  pid_t pid_ = -1;
+  int output_ = -1;
 };
 
 TSystemProxyReader::TSystemProxyReader() = default;

@@ -1,9 +1,16 @@
 #include "widgets/skinnedform.h"
 
 #include <QFont>
+#include <QHash>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QWindow>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "common/appfolders.h"
 #include "widgets/imagelist.h"
@@ -13,8 +20,63 @@ QString SkinFolder() {
   return ExecutableFolder() + QStringLiteral("skin/");
 }
 
+namespace {
+
+// The pictures decoded ahead on a worker (PreloadSkinPictures). Each is handed over once,
+// then kept by the pixmap cache like any picture loaded from its file.
+struct TPreloaded {
+  std::mutex Lock;
+  std::condition_variable Decoded;
+  QStringList Pending;            // named ahead and not handed over yet
+  QHash<QString, QImage> Images;  // decoded and not handed over yet
+  std::jthread Worker;
+};
+
+TPreloaded& Preloaded() {
+  static TPreloaded preloaded;
+  return preloaded;
+}
+
+QString CacheKey(const QString& fileName) { return QStringLiteral("zovalis-skin/") + fileName; }
+
+}  // namespace
+
+void PreloadSkinPictures(const QStringList& fileNames) {
+  TPreloaded& p = Preloaded();
+  const std::lock_guard lock(p.Lock);
+  if (p.Worker.joinable()) return;
+  p.Pending = fileNames;
+  p.Worker = std::jthread([&p, folder = SkinFolder(), fileNames] {
+    for (const QString& name : fileNames) {
+      QImage image(folder + name);
+      // In the layout a pixmap keeps on this display, so handing it over is a copy.
+      if (!image.isNull())
+        image = std::move(image).convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                         : QImage::Format_RGB32);
+      const std::lock_guard lock(p.Lock);
+      p.Images.insert(name, std::move(image));
+      p.Decoded.notify_all();
+    }
+  });
+}
+
 QPixmap LoadSkinPicture(const QString& fileName) {
-  return QPixmap(SkinFolder() + fileName);
+  QPixmap pixmap;
+  if (QPixmapCache::find(CacheKey(fileName), &pixmap)) return pixmap;
+  TPreloaded& p = Preloaded();
+  QImage image;
+  {
+    std::unique_lock lock(p.Lock);
+    if (p.Pending.removeOne(fileName)) {
+      // Waits for the worker when it has not reached this picture yet.
+      p.Decoded.wait(lock, [&] { return p.Images.contains(fileName); });
+      image = p.Images.take(fileName);
+    }
+  }
+  if (image.isNull()) return QPixmap(SkinFolder() + fileName);
+  pixmap = QPixmap::fromImage(std::move(image));
+  QPixmapCache::insert(CacheKey(fileName), pixmap);
+  return pixmap;
 }
 
 TSkinnedFormLayout SecondaryLayout(const QString& instanceName, QSize clientSize, const QString& background,

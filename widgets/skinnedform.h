@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class TSimpleBtn;
@@ -14,6 +15,11 @@ class TSimpleBtn;
 // Where the delivered pictures are: the program folder's "skin/".
 QString SkinFolder();
 QPixmap LoadSkinPicture(const QString& fileName);
+// Decodes these pictures of skin/ on a worker from now on; LoadSkinPicture then takes the
+// decoded picture (waiting for it if the worker has not reached it) instead of reading
+// its file on the interface thread. The program's entry names what its first windows
+// show. Only the first call counts.
+void PreloadSkinPictures(const QStringList& fileNames);
 
 struct TSkinnedFormLayout {
   QString InstanceName;   // "ConfigForm" ...

@@ -123,6 +123,44 @@ TEST_F(HttpClientTest, FileAddressesCarryDatesToo) {
   EXPECT_TRUE(http.DownloadIfNewer(url, target));
   EXPECT_EQ(ReadFile(target), "hello");
   EXPECT_FALSE(http.DownloadIfNewer(url, target));
+  // A newer file replaces the copy, as a newer file on a web server does.
+  SetMTime(root.path() + "/small.txt", QDateTime::currentDateTime().addSecs(3600));
+  WriteFile(root.path() + "/small.txt", "hello again");
+  SetMTime(root.path() + "/small.txt", QDateTime::currentDateTime().addSecs(3600));
+  EXPECT_TRUE(http.DownloadIfNewer(url, target));
+  EXPECT_EQ(ReadFile(target), "hello again");
+}
+
+// Files of this computer are read without libcurl; they answer as libcurl's file://
+// did: the date, the bytes with their progress, and failures for what is no readable file.
+TEST_F(HttpClientTest, FileAddressesAnswerLikeAServer) {
+  const QString radios = QUrl::fromLocalFile(root.path() + "/radios.xml").toString();
+  const THttpResult head = http.Head(radios);
+  EXPECT_TRUE(head.Ok) << head.Error.toStdString();
+  EXPECT_EQ(head.Status, 0);
+  EXPECT_EQ(head.FileTime, QFileInfo(root.path() + "/radios.xml").lastModified().toSecsSinceEpoch());
+
+  qint64 expected = -1, last = -1;
+  http.SetProgress({[&](qint64 e) { expected = e; }, [&](qint64 r) { last = r; }});
+  QByteArray body;
+  EXPECT_TRUE(http.Get(radios, body).Ok);
+  EXPECT_EQ(body, QByteArray(40000, 'r'));
+  EXPECT_EQ(expected, 40000);
+  EXPECT_EQ(last, 40000);
+
+  http.SetMaxBodyBytes(1000);
+  const THttpResult big = http.Get(radios, body);
+  EXPECT_FALSE(big.Ok);
+  EXPECT_TRUE(big.Error.contains("trop volumineuse")) << big.Error.toStdString();
+  http.SetMaxBodyBytes(0);
+
+  for (const QString& missing : {QUrl::fromLocalFile(root.path() + "/absent.xml").toString(),
+                                 QUrl::fromLocalFile(root.path()).toString(), QStringLiteral("file://elsewhere/etc/hostname")}) {
+    EXPECT_FALSE(http.ServerReachable(missing)) << missing.toStdString();
+    EXPECT_FALSE(http.DownloadIfNewer(missing, local.path() + "/absent.xml")) << missing.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(local.path() + "/absent.xml"));
+  EXPECT_EQ(QDir(local.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(HttpClientTest, ProgressReportsLengthThenBytes) {
@@ -283,6 +321,47 @@ TEST(ProxyDetect, TheDesktopIsAskedAheadAndReadLater) {
     reader.Start();
     EXPECT_EQ(reader.Result(), "env.lan:3128");
     EXPECT_TRUE(calls().isEmpty());
+  }
+  qputenv("PATH", path);
+  if (httpProxy.isNull()) qunsetenv("http_proxy"); else qputenv("http_proxy", httpProxy);
+  if (upper.isNull()) qunsetenv("HTTP_PROXY"); else qputenv("HTTP_PROXY", upper);
+}
+
+// A desktop query that fails, floods or never ends gives no proxy and leaves no process.
+TEST(ProxyDetect, ABrokenDesktopQueryGivesNoProxy) {
+  const struct {
+    const char* name;
+    const char* script;
+  } cases[] = {
+      {"fails", "echo \"'manual'\"; exit 1"},
+      {"floods", "yes \"'manual'\""},
+      {"hangs", "exec sleep 30"},
+  };
+  const QByteArray path = qgetenv("PATH"), httpProxy = qgetenv("http_proxy"), upper = qgetenv("HTTP_PROXY");
+  qunsetenv("http_proxy");
+  qunsetenv("HTTP_PROXY");
+  for (const auto& c : cases) {
+    QTemporaryDir bin;
+    QFile script(bin.filePath("gsettings"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QByteArray("#!/bin/sh\necho $$ >> '") + bin.filePath("pids").toUtf8() + "'\n" + c.script + "\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("PATH", bin.path().toUtf8() + ":" + path);
+    QElapsedTimer took;
+    took.start();
+    {
+      TSystemProxyReader reader;
+      reader.Start();
+      EXPECT_EQ(reader.Result(), QString()) << c.name;
+    }
+    EXPECT_LT(took.elapsed(), 10000) << c.name;
+    QFile pids(bin.filePath("pids"));
+    ASSERT_TRUE(pids.open(QIODevice::ReadOnly)) << c.name;
+    for (const QByteArray& pid : pids.readAll().split('\n')) {
+      if (pid.isEmpty()) continue;
+      EXPECT_FALSE(QFileInfo::exists("/proc/" + QString::fromLatin1(pid))) << c.name << ": process " << pid.constData() << " left";
+    }
   }
   qputenv("PATH", path);
   if (httpProxy.isNull()) qunsetenv("http_proxy"); else qputenv("http_proxy", httpProxy);

@@ -9,10 +9,13 @@
 #include <QListWidget>
 #include <QLabel>
 #include <QThread>
+#include <future>
 #include <thread>
 
 #include "support/program.h"
+#include "app/enginestart.h"
 #include "app/mainform.h"
+#include "playback/engineerror.h"
 #include "windows/formlisteradio.h"
 #include "windows/genreform.h"
 #include "windows/configform.h"
@@ -81,6 +84,30 @@ TEST(FormsOnDemand, WindowsOpenedLaterTakeTheStartsState) {
   EXPECT_EQ(AllForms().size(), 7u);
   EXPECT_EQ(AllForms()[0], static_cast<QWidget*>(MainForm()));  // destroyed last
   DestroyForms();
+}
+
+// The program's entry starts the engine on a worker: the start takes that engine as its
+// own, and a failed one stops the start with its message as a failure of its own would.
+TEST(FormsEngineAhead, TheStartTakesTheEngineStartedOnAWorker) {
+  const auto ahead = [] { return std::async(std::launch::async, StartEngine, zengine::OutputKind::NullFast); };
+  testprogram::Instance() = std::make_unique<TProgram>(zengine::OutputKind::NullFast);
+  Program().TakeEngineStart(ahead());
+  ASSERT_TRUE(Program().Start(TFormCreation::OnDemand));
+  EXPECT_TRUE(Program().EngineStarted());
+  EXPECT_TRUE(zengine::IsInitialised());
+  DestroyForms();
+  EXPECT_FALSE(zengine::IsInitialised());  // ended with the program
+
+  // An engine already running makes the worker's start fail.
+  ASSERT_EQ(StartEngine(zengine::OutputKind::NullFast).Result, TEngineStart::Ok);
+  testprogram::Instance() = std::make_unique<TProgram>(zengine::OutputKind::NullFast);
+  Program().TakeEngineStart(ahead());
+  EXPECT_FALSE(Program().Start(TFormCreation::OnDemand));
+  EXPECT_EQ(Program().StartupExitCode(), 1);
+  EXPECT_EQ(Program().StartupError(), EngineErrorMessage(zengine::kErrAlready));
+  DestroyForms();
+  EXPECT_TRUE(zengine::IsInitialised());  // the running engine is not the program's to end
+  EndEngine();
 }
 
 TEST_F(FormsTest, MainWindowTitleCarriesTheVersion) {
