@@ -21,8 +21,45 @@ QString XmlSafeText(const QString& text) {
   return safe;
 }
 
+namespace {
+
+// Gathers the writer's many small writes (a name, a quote, a value...) into blocks for the
+// device: each goes through the device's own buffering otherwise, which costs more than
+// the text itself in a large catalogue.
+class TBlockDevice : public QIODevice {
+ public:
+  explicit TBlockDevice(QIODevice& target) : target_(target) {
+    block_.reserve(kBlock);
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+  // Hands the rest to the device; false when a block could not be written.
+  bool Finish() { return Flush() && ok_; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    block_.append(data, qsizetype(size));
+    if (block_.size() >= kBlock) Flush();
+    return ok_ ? size : -1;
+  }
+
+ private:
+  static constexpr qsizetype kBlock = 256 * 1024;
+  bool Flush() {
+    if (!block_.isEmpty() && ok_) ok_ = target_.write(block_) == block_.size();
+    block_.resize(0);
+    return ok_;
+  }
+  QIODevice& target_;
+  QByteArray block_;
+  bool ok_ = true;
+};
+
+}  // namespace
+
 bool WriteDataPacket(QIODevice& device, const TFieldList& fields, const TRowStore& rows) {
-  QXmlStreamWriter xml(&device);
+  TBlockDevice blocks(device);
+  QXmlStreamWriter xml(&blocks);
   xml.setAutoFormatting(true);
   xml.setAutoFormattingIndent(1);
   xml.writeStartDocument(QStringLiteral("1.0"), true);
@@ -50,7 +87,7 @@ bool WriteDataPacket(QIODevice& device, const TFieldList& fields, const TRowStor
     xml.writeEmptyElement(QStringLiteral("ROW"));
     for (int i = 0; i < fields.size() && size_t(i) < rows.ColumnCount(); ++i) {
       if (!rows.HasValue(r, size_t(i))) continue;
-      text.clear();
+      text.resize(0);  // keeps its block for the next value
       if (fields[i].Type == TFieldType::Integer) {
         text.setNum(rows.Int(r, size_t(i)));
       } else {
@@ -62,7 +99,7 @@ bool WriteDataPacket(QIODevice& device, const TFieldList& fields, const TRowStor
   xml.writeEndElement();  // ROWDATA
   xml.writeEndElement();  // DATAPACKET
   xml.writeEndDocument();
-  return !xml.hasError();
+  return blocks.Finish() && !xml.hasError();
 }
 
 TTableResult WriteDataPacketFile(const QString& path, const TFieldList& fields, const TRowStore& rows) {
@@ -73,10 +110,14 @@ TTableResult WriteDataPacketFile(const QString& path, const TFieldList& fields, 
     return TTableResult::Fail(TTableErrorKind::FileError,
                               QStringLiteral("Impossible de créer le fichier « %1 » : %2").arg(path, file.errorString()));
   if (!WriteDataPacket(file, fields, rows)) {
-    // Qt leaves out a text it cannot write: never replace the file with such a copy.
+    // A disk that refuses the bytes, or a text Qt leaves out because it cannot be written:
+    // never replace the file with such a copy.
+    const bool diskError = file.error() != QFileDevice::NoError;
+    const QString reason = file.errorString();
     file.cancelWriting();
     return TTableResult::Fail(TTableErrorKind::FileError,
-                              QStringLiteral("Impossible d'écrire le fichier « %1 » : caractère interdit.").arg(path));
+                              diskError ? QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(path, reason)
+                                        : QStringLiteral("Impossible d'écrire le fichier « %1 » : caractère interdit.").arg(path));
   }
   if (file.error() != QFileDevice::NoError || !file.commit())
     return TTableResult::Fail(TTableErrorKind::FileError,

@@ -175,8 +175,6 @@ void TFormListeFile::FormCreate() {
     RefreshCount();
     if (!busy) Q_EMIT AddingFinished();
   });
-
-  CdDriveList = CdDrives();
 }
 
 TFormListeFile::~TFormListeFile() {
@@ -232,7 +230,10 @@ QStringList TFormListeFile::RunDialog(QFileDialog* dialog) {
 
 void TFormListeFile::AddFileBtnClick() {
   // The tracks of the discs in the drives, as ".cda" files the dialog shows.
-  const QStringList cdFolders = DataFolder().isEmpty() ? QStringList() : RefreshCdFolders(DataFolder(), CdDriveList);
+  // The drives are looked for now rather than at the start: probing them costs the start
+  // several milliseconds, and a drive plugged in since is found.
+  const QStringList drives = CdDriveList.isEmpty() ? CdDrives() : CdDriveList;
+  const QStringList cdFolders = DataFolder().isEmpty() ? QStringList() : RefreshCdFolders(DataFolder(), drives);
   auto* dialog = new QFileDialog(this, QStringLiteral("Ajouter des fichiers à la liste de lecture"), RecordDir());
   dialog->setObjectName(QStringLiteral("OpenDialog"));
   dialog->setFileMode(QFileDialog::ExistingFiles);

@@ -60,7 +60,8 @@ class TFormListeFile : public TSkinnedForm {
   TSimpleBtn* RunPlayListBtn() const { return runBtn_; }
   // True while song information is still being read for rows to come.
   bool Adding() const;
-  // The CD drives whose tracks the add dialog offers (the machine's drives by default).
+  // The CD drives whose tracks the add dialog offers; empty: the machine's drives, looked
+  // for each time the dialog opens.
   QStringList CdDriveList;
 
   // The add dialog's filter, as a Qt name filter list.

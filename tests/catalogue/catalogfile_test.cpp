@@ -3,6 +3,7 @@
 // file is built in memory, and at each moment of its file I/O.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -25,6 +26,7 @@
 #include "catalogue/catalogueread.h"
 #include "catalogue/catalogueschema.h"
 #include "catalogue/datapacketreader.h"
+#include "catalogue/datapacketwriter.h"
 #include "stationfixture.h"
 
 extern char** environ;
@@ -93,6 +95,49 @@ TEST(CatalogueFileWrite, UnwritableFolderIsAFileError) {
   const TTableResult r = table.SaveToFile("/proc/no-such-folder/genre.xml");
   ASSERT_FALSE(r.Ok());
   EXPECT_EQ(r.Error->Kind, TTableErrorKind::FileError);
+}
+
+// A device that takes `room` bytes and then refuses, as a full disk does.
+class TFullDevice : public QIODevice {
+ public:
+  explicit TFullDevice(qint64 room) : room_(room) { open(QIODevice::WriteOnly); }
+  QByteArray Taken;
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (Taken.size() + size > room_) return -1;
+    Taken.append(data, size);
+    return size;
+  }
+
+ private:
+  qint64 room_;
+};
+
+// The writer gathers its output into large blocks: a block the device refuses fails the
+// whole write, wherever it falls, so the file is never replaced by a cut copy.
+TEST(CatalogueFileWrite, ARefusedBlockFailsTheWrite) {
+  const TFieldList fields = {{"Name", TFieldType::String, 100, true}, {"Rank", TFieldType::Integer, 0, false}};
+  TRowStore rows(fields);
+  for (int i = 0; i < 6000; ++i) {
+    TRow row(2);
+    row[0] = {QString("Station %1 ").arg(i).repeated(6), 0, true};
+    row[1] = {QString(), i, true};
+    rows.Append(row);
+  }
+  QBuffer whole;
+  whole.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(WriteDataPacket(whole, fields, rows));
+  const qint64 size = whole.data().size();
+  ASSERT_GT(size, 512 * 1024) << "the output spans several blocks";
+  for (const qint64 room : {qint64(0), qint64(1000), qint64(256 * 1024), size / 2, size - 1}) {
+    TFullDevice device(room);
+    EXPECT_FALSE(WriteDataPacket(device, fields, rows)) << room;
+  }
+  TFullDevice roomy(size);
+  EXPECT_TRUE(WriteDataPacket(roomy, fields, rows));
+  EXPECT_EQ(roomy.Taken, whole.data());
 }
 
 // Files of other writers and older versions, read through a scratch table.
