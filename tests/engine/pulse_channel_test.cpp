@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "playback/engine/engine.h"
+#include "playback/engine/enginemix.h"
 #include "scopedenv.h"
 #include "support/pulsedaemon.h"
 #include "tempfolder.h"
@@ -191,6 +192,61 @@ TEST(PulseChannel, AMuteOrAPauseSilencesWhatIsAlreadyQueued) {
   std::this_thread::sleep_for(400ms);
   ASSERT_TRUE(ChannelPause(h));
   EXPECT_LT(LoudMs(daemon, 300), 25.0) << "the sound queued before the pause is not heard";
+  StreamFree(h);
+  Free();
+}
+
+// The first sound goes out on a short queue, heard soonest; once it has played a while
+// the queue grows to its steady length (fewer wake-ups for the sound server), and the
+// sound goes on through the change without a gap.
+TEST(PulseChannel, TheQueueGrowsAfterTheFirstSoundWithoutAGap) {
+  ztest::PulseDaemon daemon;
+  std::string error;
+  ASSERT_TRUE(daemon.Start(&error)) << error;
+  ztest::ScopedEnv env(daemon.ClientEnv());
+  ztest::TempFolder dir;
+  const Handle h = PlayMadeFile(dir.File("tone.wav"), {"-f", "lavfi", "-i",
+                        "sine=frequency=1000:sample_rate=44100:duration=30", "-ac", "2"});
+  ASSERT_NE(h, 0u);
+  // The sink's buffer as the server configured it for the stream, in milliseconds.
+  const auto sinkMs = [&daemon] {
+    std::string out;
+    daemon.RunClient({"pactl", "list", "sinks"}, &out);
+    const size_t at = out.find("configured ");
+    return at == std::string::npos ? -1.0 : std::atof(out.c_str() + at + 11) / 1000.0;
+  };
+  std::this_thread::sleep_for(300ms);
+  const double starting = sinkMs();
+  EXPECT_GT(starting, 0.0);
+  EXPECT_LT(starting, 25.0) << "the first sound's short queue";
+  std::this_thread::sleep_for(2500ms);
+  const double steady = sinkMs();
+  EXPECT_GT(steady, 35.0) << "the steady queue";
+  // A new start: its first sound goes out on the short queue again, and the sound goes on
+  // through the change 2 s later, captured here.
+  ASSERT_TRUE(ChannelPause(h));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(ChannelPlay(h, false));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_LT(sinkMs(), 25.0) << "the short queue again";
+  std::string raw;
+  daemon.RunClient({"parec", "-d", "rec.monitor", "--rate=44100", "--channels=2", "--format=s16le",
+                    "--latency-msec=10", "--raw"},
+                   &raw, 2800);
+  EXPECT_GT(sinkMs(), 35.0) << "the steady queue again";
+  // After the first loud sample, no run of silence longer than a sine's zero crossing.
+  size_t longest = 0, run = 0;
+  bool heard = false;
+  for (size_t i = 0; i + 4 <= raw.size(); i += 4) {
+    int16_t s;
+    std::memcpy(&s, raw.data() + i, 2);
+    const bool loud = std::abs(static_cast<int>(s)) > 328;
+    heard = heard || loud;
+    run = loud || !heard ? 0 : run + 1;
+    longest = std::max(longest, run);
+  }
+  ASSERT_TRUE(heard) << "the tone plays";
+  EXPECT_LT(longest, 44100u * 5 / 1000) << "the longest silence, in frames";
   StreamFree(h);
   Free();
 }

@@ -29,6 +29,11 @@ size_t StepFrames(int rate) {
 // and wakes half as often as with a shorter one, for the same sound. What is queued is
 // never heard late: a volume change rewrites it and a pause or seek drops it.
 constexpr size_t kQueuedSteps = 6;
+// While a start's first sound goes out the queue is three steps: the sink's buffer is
+// then half a step (about 23 ms), and the first sound is heard that much sooner. Once the
+// sound has played for kSteadyAfter, the queue grows to kQueuedSteps.
+constexpr size_t kStartSteps = 3;
+constexpr pa_usec_t kSteadyAfter = 2 * PA_USEC_PER_SEC;
 // While starting, how long the output waits for sound before it plays silence as
 // usual, and how often it looks for sound meanwhile.
 constexpr pa_usec_t kPrimeLimit = 300 * PA_USEC_PER_MSEC;
@@ -151,13 +156,9 @@ int PulseOutput::Open(int rate, int channels, PullFn pull) {
   pa_stream_set_write_callback(stream_, &PulseOutput::OnWrite, this);
   // tlength: the whole delay; minreq: the size of a request; prebuf: the sound the
   // server waits for before it plays (one step: the first sound is not held back).
-  const size_t stepBytes = StepFrames(rate) * pa_frame_size(&sampleFormat);
-  pa_buffer_attr attr;
-  attr.maxlength = static_cast<uint32_t>(-1);
-  attr.tlength = static_cast<uint32_t>(stepBytes * kQueuedSteps);
-  attr.prebuf = static_cast<uint32_t>(stepBytes);
-  attr.minreq = static_cast<uint32_t>(stepBytes);
-  attr.fragsize = static_cast<uint32_t>(-1);
+  stepBytes_ = StepFrames(rate) * pa_frame_size(&sampleFormat);
+  steady_ = false;
+  const pa_buffer_attr attr = Queue(kStartSteps);
   const auto flags = static_cast<pa_stream_flags_t>(
       PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
       PA_STREAM_INTERPOLATE_TIMING);
@@ -183,9 +184,20 @@ void PulseOutput::Start() {
   MainloopLock lock(mainloop_);
   std::lock_guard<std::mutex> guard(mu_);
   if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return;
+  const pa_buffer_attr startQueue = Queue(kStartSteps);
   started_ = true;
   priming_ = true;
   primeUntil_ = pa_rtclock_now() + kPrimeLimit;
+  // The short queue again for this start's first sound (asked before the stream plays:
+  // the server takes requests in order).
+  if (steady_) {
+    Unref(pa_stream_set_buffer_attr(stream_, &startQueue, nullptr, nullptr));
+    steady_ = false;
+  }
+  if (steadyTimer_)
+    pa_context_rttime_restart(context_, steadyTimer_, pa_rtclock_now() + kSteadyAfter);
+  else
+    steadyTimer_ = pa_context_rttime_new(context_, pa_rtclock_now() + kSteadyAfter, &PulseOutput::OnSteadyTimer, this);
   Unref(pa_stream_cork(stream_, 0, nullptr, nullptr));
   // The server asked for its buffer while corked: the first sound goes in at once
   // (on the mainloop thread, where the mix is pulled) if the decoder has some, else
@@ -262,6 +274,10 @@ void PulseOutput::Close() {
     MainloopLock lock(mainloop_);
     std::lock_guard<std::mutex> guard(mu_);
     StopPriming();
+    if (steadyTimer_) {
+      pa_threaded_mainloop_get_api(mainloop_)->time_free(steadyTimer_);
+      steadyTimer_ = nullptr;
+    }
     if (stream_) {
       pa_stream_set_write_callback(stream_, nullptr, nullptr);
       pa_stream_set_state_callback(stream_, nullptr, nullptr);
@@ -316,6 +332,32 @@ void PulseOutput::OnWrite(pa_stream*, size_t, void* self) { static_cast<PulseOut
 // Mainloop thread: while starting, looks again for sound.
 void PulseOutput::OnPrimeTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
   static_cast<PulseOutput*>(self)->Fill();
+}
+
+pa_buffer_attr PulseOutput::Queue(size_t steps) const {
+  pa_buffer_attr attr;
+  attr.maxlength = static_cast<uint32_t>(-1);
+  attr.tlength = static_cast<uint32_t>(stepBytes_ * steps);
+  attr.prebuf = static_cast<uint32_t>(stepBytes_);
+  attr.minreq = static_cast<uint32_t>(stepBytes_);
+  attr.fragsize = static_cast<uint32_t>(-1);
+  return attr;
+}
+
+// Mainloop thread: the first sound has played a while; the queue grows to its steady
+// length. The server then asks for the steps added: they are written from the sound
+// there is, as while starting, and never as silence ahead of sound still decoding.
+void PulseOutput::OnSteadyTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+  auto* out = static_cast<PulseOutput*>(self);
+  std::lock_guard<std::mutex> guard(out->mu_);
+  if (!out->stream_ || !out->started_ || out->steady_ || pa_stream_get_state(out->stream_) != PA_STREAM_READY)
+    return;
+  out->steady_ = true;
+  const pa_buffer_attr queue = out->Queue(kQueuedSteps);
+  Unref(pa_stream_set_buffer_attr(out->stream_, &queue, nullptr, nullptr));
+  out->priming_ = true;
+  out->primeUntil_ = pa_rtclock_now() + kPrimeLimit;
+  out->ArmPrimeTimer(0);
 }
 
 void PulseOutput::ArmPrimeTimer(pa_usec_t delay) {

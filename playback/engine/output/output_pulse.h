@@ -55,6 +55,9 @@ class PulseOutput : public Output {
                         void* self);
   static void OnPrimeTimer(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv,
                            void* self);
+  static void OnSteadyTimer(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv,
+                            void* self);
+  pa_buffer_attr Queue(size_t steps) const;  // the buffer of `steps` decoding steps queued
   void Fill();            // mainloop thread: takes mu_, writes what the server asked for
   void ArmPrimeTimer(pa_usec_t delay);  // mainloop lock and mu_ held: Fill after `delay`
   void StopPriming();     // mainloop lock and mu_ held
@@ -87,6 +90,9 @@ class PulseOutput : public Output {
   bool priming_ = true;
   pa_usec_t primeUntil_ = 0;
   pa_time_event* primeTimer_ = nullptr;
+  size_t stepBytes_ = 0;     // one decoding step of sound, in bytes
+  bool steady_ = false;      // the queue has its steady length (else the start's)
+  pa_time_event* steadyTimer_ = nullptr;  // grows the queue once the first sound played
   std::vector<float> dry_;   // one pull, before the gain
   // The last frames written, before the gain, so a volume change can rewrite them.
   std::vector<float> ring_;
