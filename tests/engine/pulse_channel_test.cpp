@@ -105,12 +105,25 @@ Capture Record(const ztest::PulseDaemon& daemon, int ms) {
   return c;
 }
 
-TEST(PulseChannel, ToneIsHeardAtItsPitchAndFollowsTheVolume) {
+// Each test plays on a PulseAudio daemon of its own, with a folder for its files.
+class PulseChannel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(daemon.Start(&error)) << error;
+    env = std::make_unique<ztest::ScopedEnv>(daemon.ClientEnv());
+  }
+  // A test stopped by a failed assertion leaves no engine running for the next.
+  void TearDown() override {
+    if (IsInitialised()) Free();
+  }
+
   ztest::PulseDaemon daemon;
-  std::string error;
-  ASSERT_TRUE(daemon.Start(&error)) << error;
-  ztest::ScopedEnv env(daemon.ClientEnv());
+  std::unique_ptr<ztest::ScopedEnv> env;
   ztest::TempFolder dir;
+};
+
+TEST_F(PulseChannel, ToneIsHeardAtItsPitchAndFollowsTheVolume) {
   const Handle h = PlayMadeFile(dir.File("tone.wav"), {"-f", "lavfi", "-i",
                         "sine=frequency=1000:sample_rate=48000:duration=20", "-ac", "2"});
   ASSERT_NE(h, 0u);
@@ -161,12 +174,7 @@ double LoudMs(const ztest::PulseDaemon& daemon, int ms) {
 // play on. Each round mutes while the tone plays and listens from right after: the
 // rounds where some tone was still heard are outliers of a busy machine, so the best
 // round counts. The same silence follows a pause.
-TEST(PulseChannel, AMuteOrAPauseSilencesWhatIsAlreadyQueued) {
-  ztest::PulseDaemon daemon;
-  std::string error;
-  ASSERT_TRUE(daemon.Start(&error)) << error;
-  ztest::ScopedEnv env(daemon.ClientEnv());
-  ztest::TempFolder dir;
+TEST_F(PulseChannel, AMuteOrAPauseSilencesWhatIsAlreadyQueued) {
   const Handle h = PlayMadeFile(dir.File("tone.wav"), {"-f", "lavfi", "-i",
                         "sine=frequency=1000:sample_rate=44100:duration=30", "-ac", "2"});
   ASSERT_NE(h, 0u);
@@ -199,17 +207,12 @@ TEST(PulseChannel, AMuteOrAPauseSilencesWhatIsAlreadyQueued) {
 // The first sound goes out on a short queue, heard soonest; once it has played a while
 // the queue grows to its steady length (fewer wake-ups for the sound server), and the
 // sound goes on through the change without a gap.
-TEST(PulseChannel, TheQueueGrowsAfterTheFirstSoundWithoutAGap) {
-  ztest::PulseDaemon daemon;
-  std::string error;
-  ASSERT_TRUE(daemon.Start(&error)) << error;
-  ztest::ScopedEnv env(daemon.ClientEnv());
-  ztest::TempFolder dir;
+TEST_F(PulseChannel, TheQueueGrowsAfterTheFirstSoundWithoutAGap) {
   const Handle h = PlayMadeFile(dir.File("tone.wav"), {"-f", "lavfi", "-i",
                         "sine=frequency=1000:sample_rate=44100:duration=30", "-ac", "2"});
   ASSERT_NE(h, 0u);
   // The sink's buffer as the server configured it for the stream, in milliseconds.
-  const auto sinkMs = [&daemon] {
+  const auto sinkMs = [this] {
     std::string out;
     daemon.RunClient({"pactl", "list", "sinks"}, &out);
     const size_t at = out.find("configured ");
@@ -255,12 +258,7 @@ TEST(PulseChannel, TheQueueGrowsAfterTheFirstSoundWithoutAGap) {
 
 // A seek in the only thing playing drops what the output had queued from before it: the
 // new place is heard at once, not after the server's buffer of the old one.
-TEST(PulseChannel, ASeekIsHeardWithoutTheSoundQueuedBeforeIt) {
-  ztest::PulseDaemon daemon;
-  std::string error;
-  ASSERT_TRUE(daemon.Start(&error)) << error;
-  ztest::ScopedEnv env(daemon.ClientEnv());
-  ztest::TempFolder dir;
+TEST_F(PulseChannel, ASeekIsHeardWithoutTheSoundQueuedBeforeIt) {
   // 10 s of tone, then 10 s of silence.
   const Handle h = PlayMadeFile(dir.File("tone-then-silence.wav"), {"-f", "lavfi", "-i",
                         "sine=frequency=1000:sample_rate=44100:duration=10", "-f", "lavfi", "-i",
