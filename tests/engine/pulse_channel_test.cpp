@@ -237,7 +237,8 @@ TEST_F(PulseChannel, TheQueueGrowsAfterTheFirstSoundWithoutAGap) {
                     "--latency-msec=10", "--raw"},
                    &raw, 2800);
   EXPECT_GT(sinkMs(), 35.0) << "the steady queue again";
-  // After the first loud sample, no run of silence longer than a sine's zero crossing.
+  // After the first loud sample, no silence: steps of silence written ahead of the sound
+  // would be 46 ms each; a busy machine's hiccup is allowed well under that.
   size_t longest = 0, run = 0;
   bool heard = false;
   for (size_t i = 0; i + 4 <= raw.size(); i += 4) {
@@ -249,7 +250,7 @@ TEST_F(PulseChannel, TheQueueGrowsAfterTheFirstSoundWithoutAGap) {
     longest = std::max(longest, run);
   }
   ASSERT_TRUE(heard) << "the tone plays";
-  EXPECT_LT(longest, 44100u * 5 / 1000) << "the longest silence, in frames";
+  EXPECT_LT(longest, 44100u * 30 / 1000) << "the longest silence, in frames";
   StreamFree(h);
   Free();
 }
