@@ -9,17 +9,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
-extern char** environ;
+#include "playback/engine/spawn.h"
 
 QString ProxyTextFromUrl(const QString& url) {
   QString text = url.trimmed();
@@ -68,9 +68,8 @@ const QStringList& ModeQuery() {
 }  // namespace
 
 // One gsettings run: started, then its output read once it ends (two seconds at most).
-// The program is started with posix_spawn, which does not copy the caller's memory map
-// as QProcess's fork does: at the start, with every library loaded, that copy alone held
-// the interface thread for several milliseconds.
+// Started without QProcess, whose fork held the start's interface thread for several
+// milliseconds (see SpawnHelper).
 class TSystemProxyReader::TQuery {
  public:
   explicit TQuery(const QStringList& args) {
@@ -78,35 +77,12 @@ class TSystemProxyReader::TQuery {
     if (program.isEmpty()) return;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
-    std::vector<QByteArray> bytes{QFile::encodeName(program)};
-    for (const QString& a : args) bytes.push_back(a.toUtf8());
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes) argv.push_back(b.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    // The child starts with no signal blocked and the usual actions, whatever this
-    // process changed.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defaults, signal);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const int failed = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    std::vector<std::string> argv{QFile::encodeName(program).toStdString()};
+    for (const QString& a : args) argv.push_back(a.toStdString());
+    pid_ = zengine::SpawnHelper(argv, -1, fds[1]);
     ::close(fds[1]);
-    if (failed != 0) {
+    if (pid_ < 0) {
       ::close(fds[0]);
-      pid_ = -1;
       return;
     }
     output_ = fds[0];
