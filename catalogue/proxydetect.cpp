@@ -153,8 +153,10 @@ TSystemProxyReader::TSystemProxyReader() = default;
 TSystemProxyReader::~TSystemProxyReader() = default;
 
 void TSystemProxyReader::Start() {
-  // The environment's proxy wins: the desktop's settings are then not asked.
-  if (mode_ || !Environment("http_proxy").trimmed().isEmpty() || !Environment("HTTP_PROXY").trimmed().isEmpty())
+  // The environment's proxy wins: the desktop's settings are then not asked. Nor are
+  // they on a desktop that keeps its proxy elsewhere (or none at all).
+  if (mode_ || !Environment("http_proxy").trimmed().isEmpty() || !Environment("HTTP_PROXY").trimmed().isEmpty() ||
+      !DesktopKeepsGnomeProxy(Environment))
     return;
   mode_ = std::make_unique<TQuery>(ModeQuery());
 }
@@ -165,7 +167,18 @@ QString TSystemProxyReader::Result() {
     if (mode && args == ModeQuery()) return std::exchange(mode, nullptr)->Output();
     return TQuery(args).Output();
   };
+  if (!DesktopKeepsGnomeProxy(Environment)) return ReadSystemProxy(Environment, nullptr);
   return ReadSystemProxy(Environment, gsettings);
+}
+
+bool DesktopKeepsGnomeProxy(const std::function<QString(const char*)>& env) {
+  if (!env("GNOME_DESKTOP_SESSION_ID").isEmpty()) return true;
+  // XDG_CURRENT_DESKTOP names the desktop and what it derives from ("ubuntu:GNOME").
+  static const char* const kFamily[] = {"GNOME", "Unity", "Cinnamon", "X-Cinnamon", "MATE", "Budgie", "Pantheon"};
+  for (const QString& name : env("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    for (const char* member : kFamily)
+      if (name.trimmed().compare(QLatin1String(member), Qt::CaseInsensitive) == 0) return true;
+  return false;
 }
 
 QString ReadSystemProxy() {

@@ -10,9 +10,16 @@
 // The desktop's proxy list text, in the forms "host:port" or "http=host:port;https=...",
 // or empty when the session uses no named proxy. Read from the session's environment
 // (`http_proxy`, then `HTTP_PROXY`, with the scheme, credentials and trailing "/" of a URL
-// removed), else from the GNOME-style desktop settings when `gsettings` exists and the
-// proxy mode is 'manual'.
+// removed), else, on a desktop of the GNOME family (DesktopKeepsGnomeProxy), from its
+// settings when `gsettings` exists and the proxy mode is 'manual'. Other desktops keep
+// their proxy elsewhere or hand it to the session's environment, so their start runs no
+// settings program.
 QString ReadSystemProxy();
+
+// True when the session's desktop keeps its proxy in the GNOME settings: GNOME and the
+// desktops built on its settings (Unity, Cinnamon, MATE, Budgie, Pantheon), named in
+// XDG_CURRENT_DESKTOP, or an older GNOME session's GNOME_DESKTOP_SESSION_ID.
+bool DesktopKeepsGnomeProxy(const std::function<QString(const char*)>& env);
 
 // ReadSystemProxy with its first desktop-settings query (the proxy mode) started ahead:
 // asking the desktop's settings runs a program, which the program's start does not wait

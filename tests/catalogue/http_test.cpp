@@ -283,6 +283,28 @@ TEST(ProxyDetect, SystemProxyFromEnvironmentAndDesktop) {
   }
 }
 
+// Which desktops keep their proxy in the GNOME settings.
+TEST(ProxyDetect, TheGnomeFamilyKeepsItsProxyInItsSettings) {
+  const struct {
+    const char* current;
+    const char* sessionId;
+    bool expected;
+  } cases[] = {
+      {"GNOME", "", true},         {"ubuntu:GNOME", "", true}, {"X-Cinnamon", "", true}, {"MATE", "", true},
+      {"Budgie:GNOME", "", true},  {"Pantheon", "", true},     {"unity", "", true},      {"", "this-is-deprecated", true},
+      {"KDE", "", false},          {"XFCE", "", false},        {"LXQt", "", false},      {"", "", false},
+      {"GNOMEish:Other", "", false},
+  };
+  for (const auto& c : cases) {
+    const auto env = [&](const char* name) {
+      return QString::fromUtf8(QByteArray(name) == "XDG_CURRENT_DESKTOP" ? c.current
+                               : QByteArray(name) == "GNOME_DESKTOP_SESSION_ID" ? c.sessionId
+                                                                               : "");
+    };
+    EXPECT_EQ(DesktopKeepsGnomeProxy(env), c.expected) << c.current << " / " << c.sessionId;
+  }
+}
+
 // The desktop's proxy mode is asked for as the program starts and read later: the query
 // runs (the real program, here a stand-in gsettings on PATH) before the result is asked
 // for; the host and port follow; with the environment's proxy no query runs at all.
@@ -297,7 +319,9 @@ TEST(ProxyDetect, TheDesktopIsAskedAheadAndReadLater) {
   script.close();
   script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   const QByteArray path = qgetenv("PATH"), httpProxy = qgetenv("http_proxy"), upper = qgetenv("HTTP_PROXY");
+  const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
   qputenv("PATH", bin.path().toUtf8() + ":" + path);
+  qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
   qunsetenv("http_proxy");
   qunsetenv("HTTP_PROXY");
   const auto calls = [&] {
@@ -322,7 +346,17 @@ TEST(ProxyDetect, TheDesktopIsAskedAheadAndReadLater) {
     EXPECT_EQ(reader.Result(), "env.lan:3128");
     EXPECT_TRUE(calls().isEmpty());
   }
+  // A desktop outside the GNOME family keeps its proxy elsewhere: nothing is run.
+  qunsetenv("http_proxy");
+  qputenv("XDG_CURRENT_DESKTOP", "KDE");
+  {
+    TSystemProxyReader reader;
+    reader.Start();
+    EXPECT_EQ(reader.Result(), QString());
+    EXPECT_TRUE(calls().isEmpty());
+  }
   qputenv("PATH", path);
+  if (desktop.isNull()) qunsetenv("XDG_CURRENT_DESKTOP"); else qputenv("XDG_CURRENT_DESKTOP", desktop);
   if (httpProxy.isNull()) qunsetenv("http_proxy"); else qputenv("http_proxy", httpProxy);
   if (upper.isNull()) qunsetenv("HTTP_PROXY"); else qputenv("HTTP_PROXY", upper);
 }
@@ -338,6 +372,8 @@ TEST(ProxyDetect, ABrokenDesktopQueryGivesNoProxy) {
       {"hangs", "exec sleep 30"},
   };
   const QByteArray path = qgetenv("PATH"), httpProxy = qgetenv("http_proxy"), upper = qgetenv("HTTP_PROXY");
+  const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+  qputenv("XDG_CURRENT_DESKTOP", "GNOME");
   qunsetenv("http_proxy");
   qunsetenv("HTTP_PROXY");
   for (const auto& c : cases) {
@@ -364,6 +400,7 @@ TEST(ProxyDetect, ABrokenDesktopQueryGivesNoProxy) {
     }
   }
   qputenv("PATH", path);
+  if (desktop.isNull()) qunsetenv("XDG_CURRENT_DESKTOP"); else qputenv("XDG_CURRENT_DESKTOP", desktop);
   if (httpProxy.isNull()) qunsetenv("http_proxy"); else qputenv("http_proxy", httpProxy);
   if (upper.isNull()) qunsetenv("HTTP_PROXY"); else qputenv("HTTP_PROXY", upper);
 }
