@@ -5,13 +5,18 @@
 //
 // The request is lines of text: "open " and one item percent-encoded (UTF-8) for each
 // item, then "show"; the running program answers "show" once its window is shown.
+//
+// The socket is a plain Unix stream socket watched by the event loop: the channel needs
+// nothing of a network library, which the program's start then does not load.
 #pragma once
 
-#include <QLocalServer>
+#include <QByteArray>
 #include <QLockFile>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
+#include <list>
 #include <memory>
 
 class TSingleInstance {
@@ -37,6 +42,11 @@ class TSingleInstance {
 class TInstanceChannel : public QObject {
   Q_OBJECT
  public:
+  TInstanceChannel() = default;
+  ~TInstanceChannel() override;
+  TInstanceChannel(const TInstanceChannel&) = delete;
+  TInstanceChannel& operator=(const TInstanceChannel&) = delete;
+
   // Listens at `path` (the guard's channel; whoever holds the guard owns it, so a socket
   // left by a killed run is replaced). False when it cannot listen.
   bool Listen(const QString& path);
@@ -51,6 +61,9 @@ class TInstanceChannel : public QObject {
   // What one request may carry: more is not read (the peer is dropped).
   static constexpr int kMaxItems = 64;
   static constexpr qint64 kMaxRequestBytes = 256 * 1024;
+  // Second starts served at once; more are closed unanswered (their start then tries the
+  // media controls' Raise).
+  static constexpr int kMaxPeers = 16;
 
  Q_SIGNALS:
   // The items a second start asked to open, in order (before its ShowRequested).
@@ -58,5 +71,19 @@ class TInstanceChannel : public QObject {
   void ShowRequested();
 
  private:
-  QLocalServer server_;
+  struct TPeer {
+    int Fd = -1;
+    std::unique_ptr<QSocketNotifier> Notifier;
+    QByteArray Pending;  // received, not yet a whole line
+    QStringList Items;
+    qint64 Received = 0;
+  };
+  void Accept();
+  void Read(TPeer* peer);
+  void Drop(TPeer* peer);
+
+  int listenFd_ = -1;
+  QString path_;
+  std::unique_ptr<QSocketNotifier> listener_;
+  std::list<TPeer> peers_;
 };

@@ -7,14 +7,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLocalSocket>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "support/qtprint.h"
 
@@ -165,12 +169,21 @@ TEST_F(OpenRequest, AnOversizedRequestIsDroppedUnread) {
   QObject::connect(&channel, &TInstanceChannel::ShowRequested, [&] { ++requests; });
   // A peer writing without end (no line break): dropped, nothing is asked.
   EXPECT_FALSE(AskWhileServing([&] {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(3000)) return true;
-    socket.write(QByteArray(TInstanceChannel::kMaxRequestBytes + 4096, 'x') + "\nshow\n");
-    socket.waitForBytesWritten(3000);
-    return socket.waitForReadyRead(3000) && socket.readLine() == "show\n";
+    // A plain blocking socket with timeouts: it writes all it can, then waits for an answer.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
+    const timeval wait{3, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return ::close(fd), true;
+    const QByteArray flood = QByteArray(TInstanceChannel::kMaxRequestBytes + 4096, 'x') + "\nshow\n";
+    ::send(fd, flood.constData(), size_t(flood.size()), MSG_NOSIGNAL);
+    char answer[16] = {};
+    const ssize_t n = ::recv(fd, answer, sizeof answer - 1, 0);
+    ::close(fd);
+    return n > 0 && QByteArray(answer) == "show\n";
   }));
   EXPECT_EQ(requests, 0);
 }
