@@ -72,9 +72,9 @@ QString DirectoryBaseAddress(const QString& setting) {
   return env.isEmpty() ? setting.trimmed() : env;
 }
 
-TStationDirectory::TStationDirectory(QObject* parent) : QObject(parent) {
-  worker_ = std::thread([this] { WorkerLoop(); });
-}
+// The worker starts with the first job: most runs never use the directory, and a thread
+// made during the start waits for the libraries other threads are loading meanwhile.
+TStationDirectory::TStationDirectory(QObject* parent) : QObject(parent) {}
 
 TStationDirectory::~TStationDirectory() {
   {
@@ -268,6 +268,7 @@ void TStationDirectory::Enqueue(TJob job) {
     jobs_.push_back(std::move(job));
   }
   wake_.notify_all();
+  if (!worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
 }
 
 bool TStationDirectory::WaitIdle(int ms) {

@@ -150,5 +150,5 @@ class TStationDirectory : public QObject {
   std::deque<TJob> jobs_;
   bool busy_ = false;
   std::atomic<bool> stop_{false};
-  std::thread worker_;
+  std::thread worker_;  // started by the first Enqueue (interface thread)
 };
