@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -42,44 +43,65 @@ inline bool IsLatinMapped(char16_t c) {
 
 inline bool IsCombiningAccent(char16_t c) { return c >= 0x0300 && c <= 0x036F; }
 
-// UnaccentChar for every UTF-16 unit, built once (a few milliseconds) on first use.
-struct TUnaccentMap {
-  char16_t Map[0x10000];
-  TUnaccentMap() {
-    for (char32_t c = 0; c < 0x10000; ++c) {
-      if (c >= 0xD800 && c <= 0xDFFF) {  // surrogate halves pass unchanged
-        Map[c] = char16_t(c);
-        continue;
-      }
-      // The canonical decomposition's first character, repeatedly ("ǘ" -> "ü" -> "u").
-      // Latin letters with marks all lie below U+2000; above, only other scripts (Hangul
-      // syllables among them) decompose canonically.
-      char32_t base = c;
-      for (int depth = 0; c < 0x2000 && depth < 4 && QChar::decompositionTag(base) == QChar::Canonical; ++depth) {
-        const QString d = QChar::decomposition(base);
-        if (d.isEmpty() || d.front().isSurrogate()) break;
-        base = d.front().unicode();
-      }
-      const char32_t lower = QChar::toLower(c);
-      if (base != c && QChar::script(base) == QChar::Script_Latin && QChar::isLetter(base))
-        Map[c] = char16_t(QChar::toLower(base));
-      else if (const char16_t plain = LetterWithoutDecomposition(char16_t(c)))
-        Map[c] = plain;
-      else
-        Map[c] = lower > 0xFFFF ? char16_t(c) : char16_t(lower);
-    }
+// UnaccentChar of one UTF-16 unit, worked out from the Unicode tables.
+char16_t UnaccentUnit(char32_t c) {
+  if (c >= 0xD800 && c <= 0xDFFF) return char16_t(c);  // surrogate halves pass unchanged
+  // The canonical decomposition's first character, repeatedly ("ǘ" -> "ü" -> "u").
+  // Latin letters with marks all lie below U+2000; above, only other scripts (Hangul
+  // syllables among them) decompose canonically.
+  char32_t base = c;
+  for (int depth = 0; c < 0x2000 && depth < 4 && QChar::decompositionTag(base) == QChar::Canonical; ++depth) {
+    const QString d = QChar::decomposition(base);
+    if (d.isEmpty() || d.front().isSurrogate()) break;
+    base = d.front().unicode();
   }
+  const char32_t lower = QChar::toLower(c);
+  if (base != c && QChar::script(base) == QChar::Script_Latin && QChar::isLetter(base))
+    return char16_t(QChar::toLower(base));
+  if (const char16_t plain = LetterWithoutDecomposition(char16_t(c))) return plain;
+  return lower > 0xFFFF ? char16_t(c) : char16_t(lower);
+}
+
+// UnaccentChar for every UTF-16 unit, by blocks of 256 units each worked out the first
+// time a unit of it is read: the whole table would take milliseconds to build (at the
+// start, for the first sorted list), and texts read only a few blocks. Any thread.
+class TUnaccentMap {
+ public:
+  TUnaccentMap() = default;
+  TUnaccentMap(const TUnaccentMap&) = delete;
+  TUnaccentMap& operator=(const TUnaccentMap&) = delete;
+  ~TUnaccentMap() {
+    for (std::atomic<const char16_t*>& block : blocks_) delete[] block.load();
+  }
+
+  char16_t Of(char16_t c) {
+    const char16_t* block = blocks_[c >> 8].load(std::memory_order_acquire);
+    if (!block) block = Build(c >> 8);
+    return block[c & 0xFF];
+  }
+
+ private:
+  const char16_t* Build(unsigned index) {
+    auto* fresh = new char16_t[256];
+    for (unsigned i = 0; i < 256; ++i) fresh[i] = UnaccentUnit(char32_t(index << 8 | i));
+    const char16_t* expected = nullptr;
+    if (blocks_[index].compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) return fresh;
+    delete[] fresh;  // another thread built it meanwhile: the same values
+    return expected;
+  }
+
+  std::atomic<const char16_t*> blocks_[256] = {};
 };
 
-const char16_t* UnaccentMap() {
-  static const std::unique_ptr<const TUnaccentMap> map = std::make_unique<TUnaccentMap>();
-  return map->Map;
+TUnaccentMap& UnaccentMap() {
+  static TUnaccentMap map;
+  return map;
 }
 
 // `n` units from `in` mapped by Unaccent into `out`, which holds 2 × n units; returns the
 // number written.
 qsizetype UnaccentUnits(const char16_t* in, qsizetype n, char16_t* out) {
-  const char16_t* map = UnaccentMap();
+  TUnaccentMap& map = UnaccentMap();
   qsizetype w = 0;
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t c = in[i];
@@ -88,7 +110,7 @@ qsizetype UnaccentUnits(const char16_t* in, qsizetype n, char16_t* out) {
       continue;
     }
     if (IsCombiningAccent(c) && w > 0 && IsLatinMapped(out[w - 1])) continue;
-    out[w++] = map[c];
+    out[w++] = map.Of(c);
     if (const char16_t second = LigatureSecond(c)) out[w++] = second;
   }
   return w;
@@ -112,7 +134,7 @@ class TUnaccentCursor {
       }
       if (IsCombiningAccent(c) && IsLatinMapped(last_)) continue;
       pending_ = LigatureSecond(c);
-      last_ = map_[c];
+      last_ = map_.Of(c);
       return last_;
     }
     return -1;
@@ -121,14 +143,14 @@ class TUnaccentCursor {
  private:
   const char16_t* p_;
   const char16_t* end_;
-  const char16_t* map_ = UnaccentMap();
+  TUnaccentMap& map_ = UnaccentMap();
   char16_t pending_ = 0;
   char16_t last_ = 0;
 };
 
 }  // namespace
 
-char16_t UnaccentChar(char16_t c) { return UnaccentMap()[c]; }
+char16_t UnaccentChar(char16_t c) { return UnaccentMap().Of(c); }
 
 void AppendFolded(QString& out, QStringView text, TFold fold) {
   const qsizetype at = out.size();
