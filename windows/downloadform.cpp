@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWindow>
 
 #include "common/versiontext.h"
 #include "widgets/skinnedform.h"
@@ -63,6 +64,7 @@ TDownLoadForm::TDownLoadForm(QWidget* parent)
 void TDownLoadForm::ShowSplash() {
   show();
   raise();
+  sinceEvents_.invalidate();
 }
 
 void TDownLoadForm::HideSplash() {
@@ -73,20 +75,46 @@ void TDownLoadForm::SetStatus(const QString& text) {
   lbMessage_->setText(text);
 }
 
+namespace {
+
+// The bar would repaint itself (and the window's other changes with it) at once on each
+// change of value: the change is painted with the next round of events instead, at most
+// once a frame (ProcessEvents).
+template <typename F>
+void ChangeWithoutRepaint(QProgressBar* bar, F change) {
+  bar->setUpdatesEnabled(false);
+  change();
+  bar->setUpdatesEnabled(true);
+}
+
+}  // namespace
+
 void TDownLoadForm::SetProgressMax(int max) {
-  progressBar_->setRange(0, max > 0 ? max : 100);
-  progressBar_->setValue(0);
+  ChangeWithoutRepaint(progressBar_, [&] {
+    progressBar_->setRange(0, max > 0 ? max : 100);
+    progressBar_->setValue(0);
+  });
 }
 
 void TDownLoadForm::SetProgress(int position) {
   // A position above the maximum shows a full bar.
-  progressBar_->setValue(qBound(progressBar_->minimum(), position, progressBar_->maximum()));
+  ChangeWithoutRepaint(progressBar_, [&] {
+    progressBar_->setValue(qBound(progressBar_->minimum(), position, progressBar_->maximum()));
+  });
 }
 
 void TDownLoadForm::ProcessEvents() {
+  // A window just shown is painted at once. After that, the many steps of a quick load
+  // (each phase's start, first and last row, each block received) repaint at most once a
+  // frame: more repaints would show nothing more, and each costs the window and the X
+  // server a full round of painting.
+  if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kFrameMs) return;
   // Repaints and timers go on; user input waits until the load is over, so nothing the
   // user does can start a second load in the middle of this one.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The frame's wait starts once the window is on the screen: it is painted as it is
+  // exposed. Until then (and while it is hidden) every round runs.
+  if (isVisible() && windowHandle() && windowHandle()->isExposed()) sinceEvents_.start();
 }
 
 void TDownLoadForm::ShowError(const QString& text) {

@@ -2,6 +2,7 @@
 // that shows the progress of long catalogue work (the loader's display).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "catalogue/catalogueloader.h"
@@ -27,7 +28,12 @@ class TDownLoadForm : public QWidget, public TLoadDisplay {
   void ProcessEvents() override;
   void ShowError(const QString& text) override;
 
+  // The least time between two rounds of ProcessEvents once the window is painted: about
+  // a frame of the screen.
+  static constexpr qint64 kFrameMs = 16;
+
  private:
+  QElapsedTimer sinceEvents_;  // since the last round once painted; invalid when just shown
   QLabel* lbAppVersion_ = nullptr;
   QLabel* lbMessage_ = nullptr;
   QProgressBar* progressBar_ = nullptr;

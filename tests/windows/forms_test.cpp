@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QLabel>
+#include <QProgressBar>
 #include <QThread>
 #include <future>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "windows/formlisteradio.h"
 #include "windows/genreform.h"
 #include "windows/configform.h"
+#include "windows/downloadform.h"
 #include "windows/infoform.h"
 #include "widgets/simplebtn.h"
 
@@ -108,6 +110,57 @@ TEST(FormsEngineAhead, TheStartTakesTheEngineStartedOnAWorker) {
   DestroyForms();
   EXPECT_TRUE(zengine::IsInitialised());  // the running engine is not the program's to end
   EndEngine();
+}
+
+// The splash is painted as soon as it shows; the steps of a quick load that follow within
+// a frame repaint nothing more, and the next step after a frame repaints.
+TEST(Splash, PaintsWhenShownThenAtMostOnceAFrame) {
+  TDownLoadForm splash;
+  struct TPaints : QObject {
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++Count;
+      return false;
+    }
+  } paints;
+  splash.lbMessage()->installEventFilter(&paints);
+  const auto step = [&](int i) {
+    splash.SetStatus(QString("Chargement des radios (%1/50) ...").arg(i));
+    splash.SetProgress(i);
+    splash.ProcessEvents();
+  };
+  // Shown, it is painted through the load's own rounds of events as soon as the X server
+  // exposes it.
+  splash.ShowSplash();
+  QElapsedTimer waited;
+  waited.start();
+  while (paints.Count == 0 && waited.elapsed() < 5000) {
+    step(0);
+    QThread::msleep(1);
+  }
+  ASSERT_GE(paints.Count, 1) << "a splash just shown is painted";
+  const int shown = paints.Count;
+  QElapsedTimer burst;
+  burst.start();
+  for (int i = 1; i <= 50; ++i) step(i);
+  // Fifty steps in well under a frame paint nothing; on a slow machine a frame may pass.
+  if (burst.elapsed() < TDownLoadForm::kFrameMs) EXPECT_EQ(paints.Count, shown);
+  EXPECT_LE(paints.Count, shown + 1 + int(burst.elapsed() / TDownLoadForm::kFrameMs));
+  QThread::msleep(TDownLoadForm::kFrameMs + 5);
+  step(50);
+  EXPECT_GT(paints.Count, shown) << "a step after a frame repaints";
+  EXPECT_EQ(splash.ProgressBar()->value(), 50);
+  // Shown again (the next phase of the design's load): painted at once again.
+  splash.HideSplash();
+  splash.ShowSplash();
+  const int before = paints.Count;
+  waited.restart();
+  while (paints.Count == before && waited.elapsed() < 5000) {
+    step(0);
+    QThread::msleep(1);
+  }
+  EXPECT_GT(paints.Count, before);
+  splash.HideSplash();
 }
 
 TEST_F(FormsTest, MainWindowTitleCarriesTheVersion) {
