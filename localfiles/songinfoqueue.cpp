@@ -5,9 +5,9 @@
 #include "common/queuedcall.h"
 #include "tags/songinfo.h"
 
-TSongInfoQueue::TSongInfoQueue(QObject* parent) : QObject(parent) {
-  worker_ = std::thread([this] { Run(); });
-}
+// The worker starts with the first files added: a thread made during the program's start
+// would wait for the libraries other threads are loading meanwhile.
+TSongInfoQueue::TSongInfoQueue(QObject* parent) : QObject(parent) {}
 
 TSongInfoQueue::~TSongInfoQueue() {
   {
@@ -16,7 +16,7 @@ TSongInfoQueue::~TSongInfoQueue() {
     queue_.clear();
   }
   wake_.notify_all();
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
 }
 
 void TSongInfoQueue::Add(const QStringList& paths) {
@@ -26,6 +26,7 @@ void TSongInfoQueue::Add(const QStringList& paths) {
     for (const QString& p : paths) queue_.push_back({p, serial_});
   }
   wake_.notify_one();
+  if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
   const bool starting = pending_ == 0;
   pending_ += int(paths.size());
   if (starting) Q_EMIT BusyChanged(true);

@@ -51,5 +51,5 @@ class TSongInfoQueue : public QObject {
   bool quit_ = false;
   quint64 serial_ = 1;  // guarded by mutex_
   int pending_ = 0;     // interface thread
-  std::thread worker_;
+  std::thread worker_;  // started by the first Add (interface thread)
 };
