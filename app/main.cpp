@@ -59,6 +59,9 @@ int main(int argc, char* argv[]) {
                        QStringLiteral("previous.png"), QStringLiteral("next.png"), QStringLiteral("speaker.png"),
                        QStringLiteral("play.png"), QStringLiteral("track.png"), QStringLiteral("thumb.png"),
                        QStringLiteral("icon48.png"), QStringLiteral("artwork.png"), QStringLiteral("main.png")});
+  // The worker ends before the application object, whose image plug-ins it uses, even
+  // when the start stops early (no sound server, say).
+  TSkinPreloadScope skinPreload;
   QApplication::setApplicationName(QStringLiteral("Zovalis"));
   QApplication::setApplicationDisplayName(QStringLiteral("Zovalis"));
   InstallFontSubstitutes();

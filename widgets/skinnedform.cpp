@@ -60,6 +60,19 @@ void PreloadSkinPictures(const QStringList& fileNames) {
   });
 }
 
+void FinishSkinPreload() {
+  TPreloaded& p = Preloaded();
+  std::jthread worker;
+  {
+    const std::lock_guard lock(p.Lock);
+    worker = std::move(p.Worker);
+  }
+  if (worker.joinable()) worker.join();
+  const std::lock_guard lock(p.Lock);
+  p.Pending.clear();
+  p.Images.clear();
+}
+
 QPixmap LoadSkinPicture(const QString& fileName) {
   QPixmap pixmap;
   if (QPixmapCache::find(CacheKey(fileName), &pixmap)) return pixmap;

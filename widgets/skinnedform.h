@@ -20,6 +20,18 @@ QPixmap LoadSkinPicture(const QString& fileName);
 // its file on the interface thread. The program's entry names what its first windows
 // show. Only the first call counts.
 void PreloadSkinPictures(const QStringList& fileNames);
+// Waits for that worker to end and drops what it decoded and nobody took. The worker
+// reads the pictures through the application's image plug-ins: a program whose start
+// stops early calls this before its application object goes (TSkinPreloadScope).
+void FinishSkinPreload();
+
+// Calls FinishSkinPreload when it goes out of scope.
+struct TSkinPreloadScope {
+  TSkinPreloadScope() = default;
+  TSkinPreloadScope(const TSkinPreloadScope&) = delete;
+  TSkinPreloadScope& operator=(const TSkinPreloadScope&) = delete;
+  ~TSkinPreloadScope() { FinishSkinPreload(); }
+};
 
 struct TSkinnedFormLayout {
   QString InstanceName;   // "ConfigForm" ...
