@@ -59,8 +59,8 @@ ZOVALIS_PULSE_CALL(void, pa_context_rttime_restart, (const pa_context *c, pa_tim
 
 ZOVALIS_PULSE_CALL(void, pa_operation_unref, (pa_operation *o), (o))
 ZOVALIS_PULSE_CALL(pa_usec_t, pa_rtclock_now, (void), ())
-ZOVALIS_PULSE_CALL(size_t, pa_frame_size, (const pa_sample_spec *spec), (spec))
-ZOVALIS_PULSE_CALL(int, pa_sample_spec_valid, (const pa_sample_spec *spec), (spec))
+ZOVALIS_PULSE_CALL(size_t, pa_frame_size, (const pa_sample_spec *format), (format))
+ZOVALIS_PULSE_CALL(int, pa_sample_spec_valid, (const pa_sample_spec *format), (format))
 ZOVALIS_PULSE_CALL(pa_channel_map *, pa_channel_map_init_auto, (pa_channel_map *m, unsigned channels, pa_channel_map_def_t def),
                    (m, channels, def))
 
